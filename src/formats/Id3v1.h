@@ -1,0 +1,56 @@
+#pragma once
+// The ID3v1 tag: the last 128 bytes of an MPEG audio file.
+
+#include "platform/File.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pellucon {
+
+struct TId3v1Tag {
+    static constexpr std::size_t kSize = 128;
+    static constexpr std::size_t kMarker = 0;   // "TAG", 3 bytes
+    static constexpr std::size_t kTitle = 3;    // 30 bytes
+    static constexpr std::size_t kArtist = 33;  // 30 bytes
+    static constexpr std::size_t kAlbum = 63;   // 30 bytes
+    static constexpr std::size_t kYear = 93;    // 4 bytes
+    static constexpr std::size_t kComment = 97; // 30 bytes
+    static constexpr std::size_t kGenre = 127;  // 1 byte
+    static constexpr std::size_t kTextWidth = 30;
+
+    // The block as it stands in the file; texts are raw Windows-1251 bytes.
+    std::array<unsigned char, kSize> bytes{};
+
+    bool HasMarker() const;
+    // A field's raw bytes, all of its width (NUL bytes included).
+    std::string Field(std::size_t offset, std::size_t width) const;
+    std::string Title() const { return Field(kTitle, kTextWidth); }
+    std::string Artist() const { return Field(kArtist, kTextWidth); }
+    std::string Album() const { return Field(kAlbum, kTextWidth); }
+    std::string Comment() const { return Field(kComment, kTextWidth); }
+};
+
+// Reads the 128 bytes at (length - 128) into tag; answers whether they begin
+// with the marker "TAG". A length below 128 is error 100.
+bool ReadId3v1Tag(const File& file, int64_t length, TId3v1Tag& tag);
+
+// For each text field: no change, or the replacement's raw bytes.
+struct TId3v1Edits {
+    std::optional<std::string> title;
+    std::optional<std::string> artist;
+    std::optional<std::string> album;
+    std::optional<std::string> comment;
+};
+
+// Reads the file's tag (read-only), merges the edits, then writes the tag over
+// the old one or appends a new one. Answers the merged tag.
+TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits);
+
+// Removes the first NUL byte and the 49 characters behind it, then trailing blanks.
+std::string TrimTagField(std::string text);
+
+} // namespace pellucon

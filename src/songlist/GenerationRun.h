@@ -1,0 +1,58 @@
+#pragma once
+// One generation run: walk the folder tree, one record per song into the
+// private list file, sort it when asked, write "songs.htm" or "songs.bbs".
+// The window, the command line and the tests drive this same code with plain
+// values taken from the controls.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pellucon {
+
+class EInOutError;
+
+// The run state, one instance for the program, kept between runs.
+struct TRunState {
+    bool ScanMP3 = false;
+    bool ScanVQF = false;
+    std::string OutputDir;   // ends in "/"
+    bool ComposeAuthor = false;
+    bool TextList = false;
+    int32_t SongCount = 0;
+    int32_t SongTotal = 0;
+    std::string LastAuthor;
+    std::string StatusPath;
+};
+
+// The row and header templates as the controls hold them (UTF-8).
+struct TListTemplates {
+    std::array<std::string, 8> song;
+    std::array<std::string, 7> schoice;
+    std::array<std::string, 8> title;
+    std::array<std::string, 7> tchoice;
+};
+
+struct TRunOptions {
+    std::string ScanFolder;  // the folder list's folder
+    TListTemplates templates;
+    bool headers = true;
+    bool sort = true;
+    bool fullname = false;
+    int format = 0;          // index of the Format group: 0 HTML, 1 text, -1 none
+};
+
+struct TRunCallbacks {
+    std::function<void(const std::string& text)> status;  // the status line
+    std::function<void(bool visible)> gaugeVisible;       // the gauge
+    std::function<void(int percent)> gauge;
+    // A sub-folder that cannot be listed is skipped, not walked.
+    std::function<void(const std::string& folder, const EInOutError& error)> folderSkipped;
+};
+
+// Runs the steps in their order; an I/O failure raises EInOutError and stops
+// the run (the list file is removed on every path).
+void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallbacks& callbacks);
+
+} // namespace pellucon
