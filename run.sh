@@ -10,14 +10,14 @@ cmake --build build
 
 if [ "${1:-}" = "list" ]; then
   shift
-  exec build/src/app/pellucon-list "$@"
+  exec build/bin/pellucon-list "$@"
 fi
-if [ -x build/src/app/pellucon ]; then
+if [ -x build/bin/pellucon ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found. Start Pellucon on a desktop, or under a virtual one:" >&2
     echo "  xvfb-run -a ./run.sh" >&2
     exit 2
   fi
-  exec build/src/app/pellucon
+  exec build/bin/pellucon
 fi
-echo "Built. The window is not there yet; run: build/src/app/pellucon-list --help" >&2
+echo "Built. The window is not there yet; run: build/bin/pellucon-list --help" >&2
