@@ -1,0 +1,81 @@
+#include "songlist/SongRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pellucon {
+
+namespace {
+
+struct FieldLayout {
+    std::size_t offset;
+    std::size_t capacity;
+};
+
+// Offsets and capacities of the short strings; each takes capacity + 1 bytes.
+constexpr FieldLayout kLayout[] = {
+    {0, 255},    // Folder
+    {256, 255},  // Author
+    {512, 255},  // Album
+    {768, 255},  // Title
+    {1024, 255}, // FileName
+    {1280, 255}, // Stream
+    {1536, 255}, // Copyright
+    {1792, 255}, // Comment
+    {2048, 3},   // SongType
+    {2052, 18},  // TimeBps
+};
+
+const FieldLayout& Layout(TSongField field) { return kLayout[static_cast<int>(field)]; }
+
+} // namespace
+
+std::size_t TSongRecord::Offset(TSongField field) { return Layout(field).offset; }
+std::size_t TSongRecord::Capacity(TSongField field) { return Layout(field).capacity; }
+
+std::string_view TSongRecord::Text(TSongField field) const
+{
+    const FieldLayout& f = Layout(field);
+    // A count byte above the capacity (a damaged record) reads as the capacity.
+    const std::size_t count = std::min<std::size_t>(bytes[f.offset], f.capacity);
+    return {reinterpret_cast<const char*>(bytes.data() + f.offset + 1), count};
+}
+
+void TSongRecord::SetText(TSongField field, std::string_view text)
+{
+    const FieldLayout& f = Layout(field);
+    const std::string_view cut = CutUtf8(text, f.capacity);
+    bytes[f.offset] = static_cast<unsigned char>(cut.size());
+    std::memcpy(bytes.data() + f.offset + 1, cut.data(), cut.size());
+}
+
+int32_t TSongRecord::FileSize() const
+{
+    const unsigned char* p = bytes.data() + kFileSizeOffset;
+    const uint32_t value = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                           (uint32_t{p[3]} << 24);
+    return static_cast<int32_t>(value);
+}
+
+void TSongRecord::SetFileSize(int64_t size)
+{
+    const auto value = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, kMaxFileSize));
+    unsigned char* p = bytes.data() + kFileSizeOffset;
+    p[0] = static_cast<unsigned char>(value);
+    p[1] = static_cast<unsigned char>(value >> 8);
+    p[2] = static_cast<unsigned char>(value >> 16);
+    p[3] = static_cast<unsigned char>(value >> 24);
+}
+
+std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace pellucon
