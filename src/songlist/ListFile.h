@@ -1,12 +1,15 @@
 #pragma once
 // The list file of a run: a private temporary file (mode 0600, in $TMPDIR or
 // /tmp) holding TSongRecords back to back, record k at k * 2076. It exists only
-// while the object does: it is removed when the run ends and when it fails.
+// while the object does: its name is removed right after creation, so nothing
+// is left behind when the run ends, fails or the program crashes; the storage
+// goes with the last descriptor.
 
 #include "songlist/SongRecord.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pellucon {
 
@@ -31,8 +34,18 @@ public:
     // Writes every pending record and change to the file.
     void Flush();
 
-    // The path of the file while it exists (for tests and messages).
+    // The path the file was created under (for messages; the name itself is
+    // already gone).
     const std::string& path() const;
+
+    // The bytes of record index inside the file's mapped pages (no copy, no
+    // system call). Valid until the next Append or Flush; for the sort.
+    const unsigned char* RecordBytes(int32_t index);
+    // Exchanges records i and j in place: two record writes.
+    void Exchange(int32_t i, int32_t j);
+    // Records written by index so far (Write and Exchange count each record):
+    // lets tests prove that a sorted list is not rewritten.
+    uint64_t RecordsWritten() const;
 
 private:
     struct Impl;

@@ -1,0 +1,138 @@
+#include "songlist/ListFile.h"
+
+#include "platform/IoError.h"
+#include "support/TestFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace pellucon {
+namespace {
+
+// Points TMPDIR at a folder of the test's own while the object lives.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const std::string& dir)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            old_ = old, hadOld_ = true;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (hadOld_)
+            ::setenv("TMPDIR", old_.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TSongRecord Numbered(int n)
+{
+    TSongRecord r;
+    r.SetText(TSongField::Title, "song " + std::to_string(n));
+    r.SetText(TSongField::TimeBps, "[00:01,128kbit/s]");
+    r.SetFileSize(n);
+    r.bytes[2071] = static_cast<unsigned char>(n);  // the padding byte travels too
+    return r;
+}
+
+bool IsEmptyFolder(const std::string& dir)
+{
+    return std::filesystem::is_empty(dir);
+}
+
+TEST(ListFile, LeavesNoNameBehindInTheTemporaryFolder)
+{
+    test::TempDir dir;
+    ScopedTmpDir tmp(dir.path());
+    {
+        TListFile list = TListFile::CreatePrivate();
+        EXPECT_EQ(list.path().rfind(dir.path() + "/pellucon-list-", 0), 0u) << list.path();
+        list.Append(Numbered(1));
+        list.Flush();
+        EXPECT_TRUE(IsEmptyFolder(dir.path()));
+    }
+    EXPECT_TRUE(IsEmptyFolder(dir.path()));
+}
+
+TEST(ListFile, KeepsRecordsByIndexAcrossBlocksAndLaterAppends)
+{
+    test::TempDir dir;
+    ScopedTmpDir tmp(dir.path());
+    TListFile list = TListFile::CreatePrivate();
+    EXPECT_EQ(list.Count(), 0);
+    constexpr int kFirst = 1300;  // more than one block of appended records
+    for (int n = 0; n < kFirst; ++n)
+        list.Append(Numbered(n));
+    EXPECT_EQ(list.Count(), kFirst);
+
+    TSongRecord r;
+    for (int n : {0, 511, 512, 1023, 1024, kFirst - 1}) {
+        list.Read(n, r);
+        EXPECT_EQ(r.bytes, Numbered(n).bytes) << n;
+    }
+    // Appending after indexed access grows the file and keeps what was there.
+    list.Write(5, Numbered(9999));
+    list.Append(Numbered(kFirst));
+    list.Read(kFirst, r);
+    EXPECT_EQ(r.bytes, Numbered(kFirst).bytes);
+    list.Read(5, r);
+    EXPECT_EQ(r.bytes, Numbered(9999).bytes);
+    EXPECT_EQ(list.Count(), kFirst + 1);
+
+    list.Exchange(0, kFirst);
+    list.Read(0, r);
+    EXPECT_EQ(r.bytes, Numbered(kFirst).bytes);
+    list.Read(kFirst, r);
+    EXPECT_EQ(r.bytes, Numbered(0).bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.RecordBytes(kFirst)), kSongRecordSize),
+              std::string(reinterpret_cast<const char*>(Numbered(0).bytes.data()), kSongRecordSize));
+    EXPECT_EQ(list.RecordsWritten(), 3u);
+
+    TListFile moved = std::move(list);
+    moved.Read(1, r);
+    EXPECT_EQ(r.bytes, Numbered(1).bytes);
+}
+
+TEST(ListFile, IndexOutsideTheListIsReadBeyondEnd)
+{
+    test::TempDir dir;
+    ScopedTmpDir tmp(dir.path());
+    TListFile list = TListFile::CreatePrivate();
+    TSongRecord r;
+    for (int index : {0, -1}) {
+        try {
+            list.Read(index, r);
+            ADD_FAILURE() << "no error for " << index;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+        }
+    }
+    list.Append(Numbered(0));
+    EXPECT_THROW(list.Read(1, r), EInOutError);
+    EXPECT_THROW(list.Write(2, r), EInOutError);
+    EXPECT_THROW(list.Exchange(0, 1), EInOutError);
+}
+
+TEST(ListFile, MissingTemporaryFolderIsFileNotFound)
+{
+    test::TempDir dir;
+    ScopedTmpDir tmp(dir / "missing");
+    try {
+        TListFile::CreatePrivate();
+        ADD_FAILURE() << "created in a missing folder";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoFileNotFound);
+        EXPECT_EQ(e.path().rfind(dir / "missing/", 0), 0u) << e.path();
+    }
+}
+
+} // namespace
+} // namespace pellucon
