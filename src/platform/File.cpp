@@ -16,8 +16,13 @@ File File::open(const std::string& path, int flags, unsigned mode)
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        // Opening a folder for writing fails with EISDIR: the same access
+        // denial as opening it for reading below.
+        if (errno == EISDIR)
+            throw EInOutError(kIoAccessDenied, path);
         ThrowIoErrno(errno, path);
+    }
     File file(fd, path);
     // A folder can be opened for reading here, but it is no file: refuse it
     // as the access denial that every other system gives.
@@ -34,6 +39,10 @@ File File::OpenReadWrite(const std::string& path) { return open(path, O_RDWR, 0)
 File File::Create(const std::string& path, unsigned mode)
 {
     return open(path, O_RDWR | O_CREAT | O_TRUNC, mode);
+}
+File File::CreateNew(const std::string& path, unsigned mode)
+{
+    return open(path, O_RDWR | O_CREAT | O_EXCL, mode);
 }
 File File::Adopt(int fd, std::string path) { return File(fd, std::move(path)); }
 

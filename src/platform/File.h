@@ -16,6 +16,9 @@ public:
     static File OpenReadWrite(const std::string& path);
     // Creates the file, or truncates an existing one; open for reading and writing.
     static File Create(const std::string& path, unsigned mode = 0644);
+    // Creates a file that must not exist yet (O_EXCL): an existing file of
+    // that name is never touched and the call fails with an I/O error.
+    static File CreateNew(const std::string& path, unsigned mode = 0644);
     // Takes ownership of a descriptor that is already open (a mkstemp result).
     static File Adopt(int fd, std::string path);
 

@@ -1,0 +1,101 @@
+#include "formats/Id3v1.h"
+
+#include "platform/IoError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pellucon {
+
+bool TId3v1Tag::HasMarker() const
+{
+    return bytes[0] == 'T' && bytes[1] == 'A' && bytes[2] == 'G';
+}
+
+std::string TId3v1Tag::Field(std::size_t offset, std::size_t width) const
+{
+    if (offset >= kSize)
+        return {};
+    width = std::min(width, kSize - offset);
+    return std::string(reinterpret_cast<const char*>(bytes.data() + offset), width);
+}
+
+bool ReadId3v1Tag(const File& file, int64_t length, TId3v1Tag& tag)
+{
+    // The tag is the last 128 bytes; a shorter file would put it before offset 0.
+    if (length < static_cast<int64_t>(TId3v1Tag::kSize))
+        throw EInOutError(kIoReadBeyondEnd, file.path());
+    file.readAt(length - static_cast<int64_t>(TId3v1Tag::kSize), tag.bytes.data(), tag.bytes.size());
+    return tag.HasMarker();
+}
+
+namespace {
+
+void PutText(TId3v1Tag& tag, std::size_t offset, const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), TId3v1Tag::kTextWidth);
+    std::memset(tag.bytes.data() + offset, 0, TId3v1Tag::kTextWidth);
+    std::memcpy(tag.bytes.data() + offset, text.data(), n);
+}
+
+} // namespace
+
+TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits)
+{
+    TId3v1Tag tag;
+    int64_t size = 0;
+    bool found = false;
+    {
+        // The tag is read without write access; the file is opened for
+        // writing only once the merged tag is ready.
+        File in = File::OpenRead(path);
+        size = in.size();
+        found = ReadId3v1Tag(in, size, tag);
+    }
+    if (!found) {
+        tag.bytes.fill(0);
+        tag.bytes[0] = 'T';
+        tag.bytes[1] = 'A';
+        tag.bytes[2] = 'G';
+    }
+    if (edits.title)
+        PutText(tag, TId3v1Tag::kTitle, *edits.title);
+    if (edits.artist)
+        PutText(tag, TId3v1Tag::kArtist, *edits.artist);
+    if (edits.album)
+        PutText(tag, TId3v1Tag::kAlbum, *edits.album);
+    if (edits.comment)
+        PutText(tag, TId3v1Tag::kComment, *edits.comment);
+
+    File out = File::OpenReadWrite(path);
+    if (found) {
+        out.writeAt(size - static_cast<int64_t>(TId3v1Tag::kSize), tag.bytes.data(), tag.bytes.size());
+    } else {
+        const int64_t end = out.size();
+        try {
+            out.writeAt(end, tag.bytes.data(), tag.bytes.size());
+        } catch (...) {
+            // Half a tag behind the audio would be read as audio by every
+            // player: give the file back its old length.
+            try {
+                out.truncate(end);
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    out.close();
+    return tag;
+}
+
+std::string TrimTagField(std::string text)
+{
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.erase(nul, 50); // the NUL and up to 49 characters behind it
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+} // namespace pellucon

@@ -1,0 +1,290 @@
+#include "formats/Vqf.h"
+
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellucon {
+
+namespace {
+
+// Reads the header front to back through a small window, so that the many
+// one-byte and four-byte fields cost one system call, not twenty.
+class HeaderCursor {
+public:
+    explicit HeaderCursor(const File& file) : file_(file), size_(file.size()) {}
+
+    void skip(int64_t n) { pos_ += n; }
+
+    unsigned char byte()
+    {
+        unsigned char b = 0;
+        read(&b, 1);
+        return b;
+    }
+
+    int32_t length()
+    {
+        unsigned char b[4];
+        read(b, sizeof b);
+        return BigEndianToInt(b);
+    }
+
+    // A text of the given length; 0 or less reads nothing. A length past the
+    // end fails before a buffer of that size exists.
+    std::string text(int32_t n)
+    {
+        if (n <= 0)
+            return {};
+        if (pos_ > size_ || n > size_ - pos_)
+            throw EInOutError(kIoReadBeyondEnd, file_.path());
+        std::string out(static_cast<std::size_t>(n), '\0');
+        read(out.data(), out.size());
+        return out;
+    }
+
+private:
+    void read(void* out, std::size_t n)
+    {
+        if (pos_ >= winStart_ && pos_ + static_cast<int64_t>(n) <= winStart_ + winLen_) {
+            std::memcpy(out, window_ + (pos_ - winStart_), n);
+        } else if (n >= sizeof window_) {
+            file_.readAt(pos_, out, n);
+        } else {
+            winStart_ = pos_;
+            winLen_ = static_cast<int64_t>(file_.readSomeAt(pos_, window_, sizeof window_));
+            if (winLen_ < static_cast<int64_t>(n))
+                throw EInOutError(kIoReadBeyondEnd, file_.path());
+            std::memcpy(out, window_, n);
+        }
+        pos_ += static_cast<int64_t>(n);
+    }
+
+    const File& file_;
+    int64_t size_;
+    int64_t pos_ = 0;
+    unsigned char window_[4096];
+    int64_t winStart_ = 0;
+    int64_t winLen_ = 0;
+};
+
+void AppendBigEndian(std::string& out, uint32_t value)
+{
+    const auto b = IntToBigEndian(value);
+    out.append(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+void AppendWord(std::string& out, unsigned char lowByte)
+{
+    out.append(3, '\0');
+    out.push_back(static_cast<char>(lowByte));
+}
+
+void AppendChunk(std::string& out, const char (&id)[5], const std::string& text)
+{
+    out.append(id, 4);
+    AppendBigEndian(out, static_cast<uint32_t>(text.size()));
+    out.append(text);
+}
+
+std::string BuildHeader(const TVqfHeader& asRead, const TVqfHeader& toWrite, int64_t length)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(length) + 4);
+    out.append("TWIN97012000");
+    AppendBigEndian(out, static_cast<uint32_t>(length));
+    out.append("COMM");
+    AppendWord(out, asRead.CommSizeByte);
+    AppendWord(out, toWrite.ChannelByte == 1 ? 1 : 0);
+    AppendWord(out, static_cast<unsigned char>(asRead.BitRate & 0xFE));
+    AppendWord(out, asRead.SampleRateByte);
+    AppendWord(out, 0);
+    AppendChunk(out, "NAME", toWrite.Title);
+    AppendChunk(out, "COMT", toWrite.Comment);
+    AppendChunk(out, "(c) ", toWrite.Copyright);
+    if (toWrite.HasFileChunk)
+        AppendChunk(out, "FILE", toWrite.FileText);
+    AppendChunk(out, "AUTH", toWrite.Author);
+    if (toWrite.HasAlbumChunk)
+        AppendChunk(out, "ALBM", toWrite.Album);
+    return out;
+}
+
+// pos * 100 / size, rounded to the nearest integer, ties to even; 0..100.
+int Percent(int64_t pos, int64_t size)
+{
+    if (size <= 0)
+        return 100;
+    pos = std::clamp<int64_t>(pos, 0, size);
+    const unsigned __int128 num = static_cast<unsigned __int128>(pos) * 100;
+    const auto den = static_cast<unsigned __int128>(size);
+    auto q = static_cast<int>(num / den);
+    const unsigned __int128 twiceRest = (num % den) * 2;
+    if (twiceRest > den || (twiceRest == den && (q & 1)))
+        ++q;
+    return q;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Removes the incomplete copy unless it was renamed into place.
+class CopyGuard {
+public:
+    explicit CopyGuard(std::string path) : path_(std::move(path)) {}
+    ~CopyGuard()
+    {
+        if (!done_)
+            RemoveFileQuietly(path_);
+    }
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+    void dismiss() { done_ = true; }
+
+private:
+    std::string path_;
+    bool done_ = false;
+};
+
+constexpr std::size_t kBlockSize = 32768;
+
+void RewriteThroughCopy(const std::string& path, int64_t oldLength, const std::string& header,
+                        const VqfProgress& progress)
+{
+    File source = File::OpenRead(path);
+    const int64_t size = source.size();
+    struct stat st {};
+    if (::fstat(source.fd(), &st) != 0)
+        ThrowIoErrno(errno, path);
+    // The copy replaces the file by a rename, which a read-only file would not
+    // stop: refuse it, as an in-place write would be refused.
+    if (::access(path.c_str(), W_OK) != 0)
+        ThrowIoErrno(errno, path);
+
+    const std::string copyPath = VqfIncompletePath(path);
+    const unsigned mode = st.st_mode & 0777;
+    // Exclusive creation: a user's own file under that name is never overwritten.
+    File copy = File::CreateNew(copyPath, mode);
+    CopyGuard guard(copyPath);
+    ::fchmod(copy.fd(), mode); // past the umask; the copy keeps the file's permissions
+
+    copy.writeAt(0, header.data(), header.size());
+    int64_t writePos = static_cast<int64_t>(header.size());
+    int64_t readPos = oldLength + 4;
+
+    const auto buffer = std::make_unique<unsigned char[]>(kBlockSize);
+    for (;;) {
+        const std::size_t got = source.readSomeAt(readPos, buffer.get(), kBlockSize);
+        readPos += static_cast<int64_t>(got);
+        const std::size_t put = got ? copy.writeSomeAt(writePos, buffer.get(), got) : 0;
+        writePos += static_cast<int64_t>(put);
+        if (progress)
+            progress(Percent(readPos, size));
+        if (put < got)
+            throw EInOutError(kIoDiskFull, "Disk Full", path);
+        if (got < kBlockSize)
+            break;
+    }
+
+    // The copy is on the disk before it takes the file's place in one step.
+    copy.sync();
+    copy.close();
+    source.close();
+    RenameReplacing(copyPath, path);
+    guard.dismiss();
+    SyncFolder(FolderOf(path));
+}
+
+} // namespace
+
+TVqfHeader ReadVqfHeader(const File& file)
+{
+    TVqfHeader h;
+    HeaderCursor in(file);
+    in.skip(23);
+    h.CommSizeByte = in.byte();
+    in.skip(3);
+    h.ChannelByte = in.byte();
+    in.skip(3);
+    h.BitRate = static_cast<uint8_t>(in.byte() & 0xFE);
+    in.skip(3);
+    h.SampleRateByte = in.byte();
+    in.skip(8); // fourth COMM word, "NAME"
+    h.Title = in.text(in.length());
+    in.skip(4);
+    h.Comment = in.text(in.length());
+    in.skip(4);
+    h.Copyright = in.text(in.length());
+    // The optional chunks are told by their first letter only.
+    unsigned char first = in.byte();
+    if (first == 'F') {
+        in.skip(3);
+        h.FileText = in.text(in.length());
+        h.HasFileChunk = true;
+        first = in.byte();
+    }
+    in.skip(3);
+    h.Author = in.text(in.length());
+    first = in.byte();
+    if (first == 'A') {
+        in.skip(3);
+        h.Album = in.text(in.length());
+        h.HasAlbumChunk = true;
+        in.byte();
+    }
+    return h;
+}
+
+int64_t VqfHeaderLength(const TVqfHeader& header)
+{
+    int64_t length = 36;
+    for (const std::string* text : {&header.Title, &header.Comment, &header.Copyright, &header.Author})
+        length += 8 + static_cast<int64_t>(text->size());
+    if (header.HasFileChunk)
+        length += 8 + static_cast<int64_t>(header.FileText.size());
+    if (header.HasAlbumChunk)
+        length += 8 + static_cast<int64_t>(header.Album.size());
+    return length;
+}
+
+std::string VqfIncompletePath(const std::string& path)
+{
+    const std::size_t n = path.size();
+    const std::string stem = n >= 4 ? path.substr(0, n - 4) : std::string();
+    const std::string ext = path.substr(n >= 3 ? n - 3 : 0);
+    return stem + "-incomplete." + ext;
+}
+
+void RewriteVqfHeader(const std::string& path, const TVqfHeader& asRead, const TVqfHeader& toWrite,
+                      const VqfProgress& progress)
+{
+    const int64_t oldLength = VqfHeaderLength(asRead);
+    const int64_t newLength = VqfHeaderLength(toWrite);
+    if (newLength > std::numeric_limits<int32_t>::max())
+        throw std::length_error("VQF header texts too long");
+    const std::string header = BuildHeader(asRead, toWrite, newLength);
+
+    if (newLength == oldLength) {
+        File file = File::OpenReadWrite(path);
+        file.writeAt(0, header.data(), header.size());
+        file.close();
+        return;
+    }
+    RewriteThroughCopy(path, oldLength, header, progress);
+}
+
+} // namespace pellucon
