@@ -4,8 +4,11 @@
 // integer and boolean rules of the program.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pellucon {
 
@@ -15,6 +18,18 @@ class ERegistryException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The one section the program uses.
+inline constexpr const char* kSettingsSection = "Settings";
+
+// One value of a batch write, already in its stored text.
+struct NamedSettingText {
+    std::string name;
+    std::string text;
+};
+
+// The steps of a file replacement, in order; see SettingsStore::setReplaceHook.
+enum class ReplaceStep { TempCreated, TempWritten, TempSynced, Renamed };
 
 class SettingsStore {
 public:
@@ -39,8 +54,32 @@ public:
     void WriteInteger(const std::string& section, const std::string& name, int32_t value);
     void WriteBool(const std::string& section, const std::string& name, bool value);
 
+    // Writes several values in the given order with one replacement of the
+    // file: either all reach the file or, on a failure, none of them, and the
+    // error names the first value of the batch. A value that cannot be stored
+    // (a line break in it) stops the batch there: the values before it are
+    // written, and the error names it.
+    void WriteValues(const std::string& section, const std::vector<NamedSettingText>& values);
+
+    // The stored texts: decimal with "-" for integers, "1"/"0" for booleans.
+    static std::string IntegerText(int32_t value);
+    static std::string BoolText(bool value);
+    // The integer rule: "0x"/"0X" followed by hex digits, else a decimal
+    // number; none for anything else and for numbers beyond 32 bits.
+    static std::optional<int32_t> ParseInteger(const std::string& text);
+
+    // For tests: called after each step of every file replacement; an
+    // exception thrown from it acts as a failure of that step.
+    void setReplaceHook(std::function<void(ReplaceStep)> hook) { replaceHook_ = std::move(hook); }
+
 private:
+    // The value's text as stored (cut at a zero byte); none when missing.
+    std::optional<std::string> ReadText(const std::string& section, const std::string& name);
+    void ReplaceFile(const std::string& bytes);
+    void CreateFolder();
+
     std::string filePath_;
+    std::function<void(ReplaceStep)> replaceHook_;
 };
 
 } // namespace pellucon

@@ -55,6 +55,7 @@ struct StoredSettings {
     static StoredSettings WindowInitial();
 
     SettingValue Get(SettingId id) const;
+    // A value of another kind than the id's raises std::bad_variant_access.
     void Set(SettingId id, const SettingValue& value);
 
     bool operator==(const StoredSettings&) const = default;
