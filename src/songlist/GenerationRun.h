@@ -49,6 +49,8 @@ struct TRunCallbacks {
     std::function<void(int percent)> gauge;
     // A sub-folder that cannot be listed is skipped, not walked.
     std::function<void(const std::string& folder, const EInOutError& error)> folderSkipped;
+    // Every file that the walk hands to the song reader (for a progress count).
+    std::function<void()> fileExamined;
 };
 
 // Runs the steps in their order; an I/O failure raises EInOutError and stops

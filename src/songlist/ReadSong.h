@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pellucon {
 
@@ -16,6 +17,10 @@ struct TFolderEntry {
     std::string shortName;   // always empty on Linux (no 8.3 names)
     int64_t size = 0;
 };
+
+// Whether ReadSong takes the entry at all: an MP3 name while ScanMP3 is set,
+// or a VQF name while ScanVQF is set. Nothing else is opened.
+bool IsSongCandidate(const TRunState& state, std::string_view name);
 
 // Updates SongCount and StatusPath; writes the ".vql" file of a VQF song when
 // TextList is clear. Answers the record to append, if the entry is a song.

@@ -1,0 +1,83 @@
+#include "songlist/FolderWalk.h"
+
+#include "platform/FolderListing.h"
+#include "platform/IoError.h"
+#include "songlist/ReadSong.h"
+
+#include <vector>
+
+namespace pellucon {
+
+namespace {
+
+// One folder being walked: its listing and the next entry to take. The walk
+// keeps a stack of these instead of recursing, so a deep tree cannot exhaust
+// the call stack, and no folder stays open while its sub-folders are walked.
+struct TWalkLevel {
+    std::string folder;
+    std::vector<TListedEntry> entries;
+    std::size_t next = 0;
+};
+
+} // namespace
+
+void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
+                const TRunCallbacks& callbacks)
+{
+    std::vector<TWalkLevel> stack;
+    stack.push_back({folder, ListFolder(folder), 0});
+    while (!stack.empty()) {
+        TWalkLevel& level = stack.back();
+        if (level.next == level.entries.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TListedEntry& entry = level.entries[level.next++];
+        switch (entry.kind) {
+        case TEntryKind::Directory: {
+            if (entry.name.front() == '.')
+                break;  // hidden: not walked, not read
+            std::string sub = level.folder + entry.name + "/";
+            std::vector<TListedEntry> entries;
+            try {
+                entries = ListFolder(sub);
+            } catch (const EInOutError& error) {
+                if (callbacks.folderSkipped)
+                    callbacks.folderSkipped(sub, error);
+                break;
+            }
+            stack.push_back({std::move(sub), std::move(entries), 0});  // level is stale now
+            break;
+        }
+        case TEntryKind::File: {
+            if (callbacks.fileExamined)
+                callbacks.fileExamined();
+            if (!IsSongCandidate(state, entry.name))
+                break;
+            const std::optional<TSongRecord> record =
+                ReadSong(state, level.folder, TFolderEntry{entry.name, {}, entry.size});
+            if (record)
+                list.Append(*record);
+            if (callbacks.status)
+                callbacks.status(state.StatusPath);
+            break;
+        }
+        case TEntryKind::LinkToFolder:
+        case TEntryKind::Other:
+            // Never read as a song: a link to a folder is not followed, and a
+            // fifo or device could block or never end.
+            break;
+        }
+    }
+}
+
+void scandirs(TRunState& state, TListFile& list, const std::string& scanFolder,
+              const TRunCallbacks& callbacks)
+{
+    std::string folder = scanFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    WalkFolder(state, list, folder, callbacks);
+}
+
+} // namespace pellucon
