@@ -1,0 +1,109 @@
+#include "CommandLine.h"
+
+namespace pellucon {
+
+namespace {
+
+int ParseChoice(const std::string& option, const std::string& value,
+                std::initializer_list<const char*> names)
+{
+    int index = 0;
+    for (const char* name : names) {
+        if (value == name)
+            return index;
+        ++index;
+    }
+    throw EUsageError("invalid value '" + value + "' for " + option);
+}
+
+} // namespace
+
+TListCommand ParseCommandLine(const std::vector<std::string>& args)
+{
+    TListCommand command;
+    bool haveFolder = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (haveFolder)
+                throw EUsageError("only one FOLDER may be given");
+            command.folder = arg;
+            haveFolder = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 >= args.size())
+                throw EUsageError("option " + name + " needs a value");
+            return args[++i];
+        };
+        auto flag = [&](std::optional<bool>& target, bool state) {
+            if (inlineValue)
+                throw EUsageError("option " + name + " takes no value");
+            target = state;
+        };
+
+        if (name == "--format")
+            command.format = ParseChoice(name, value(), {"html", "text"});
+        else if (name == "--mask")
+            command.mask = ParseChoice(name, value(), {"mp3", "vqf", "both"});
+        else if (name == "--output") {
+            command.output = value();
+            if (command.output->empty())
+                throw EUsageError("option --output needs a folder");
+        } else if (name == "--sort")
+            flag(command.sort, true);
+        else if (name == "--no-sort")
+            flag(command.sort, false);
+        else if (name == "--headers")
+            flag(command.headers, true);
+        else if (name == "--no-headers")
+            flag(command.headers, false);
+        else if (name == "--fullname")
+            flag(command.fullname, true);
+        else if (name == "--no-fullname")
+            flag(command.fullname, false);
+        else if (name == "--quiet" && !inlineValue)
+            command.quiet = true;
+        else if (name == "--help" && !inlineValue)
+            command.help = true;
+        else
+            throw EUsageError("unknown option " + arg);
+    }
+    if (!command.help && !haveFolder)
+        throw EUsageError("no FOLDER given");
+    return command;
+}
+
+std::string UsageText()
+{
+    return "Usage: pellucon-list [options] FOLDER\n"
+           "Lists the MP3 and VQF songs below FOLDER in songs.htm or songs.bbs.\n"
+           "\n"
+           "  --format html|text       write songs.htm (HTML) or songs.bbs (text)\n"
+           "  --sort, --no-sort        sort by folder, author, title and type, or not\n"
+           "  --headers, --no-headers  a header for each author, or none\n"
+           "  --fullname, --no-fullname\n"
+           "                           author shown as \"artist [album]\", or the artist alone\n"
+           "  --mask mp3|vqf|both      the song types listed\n"
+           "  --output DIR             folder that receives the list (default: the current folder)\n"
+           "  --quiet                  show nothing but errors\n"
+           "  --help                   show this text\n"
+           "\n"
+           "Values not given come from the saved settings of pellucon, or its built-in\n"
+           "defaults when none are saved. Exit status: 0 done, 1 error, 2 bad command line.\n";
+}
+
+} // namespace pellucon

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of pellucon-list: options and the one FOLDER.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellucon {
+
+// A command line that cannot be used; what() says why.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TListCommand {
+    // Unset values come from the settings file or the built-in defaults.
+    std::optional<int> format;      // 0 HTML, 1 text
+    std::optional<bool> sort;
+    std::optional<bool> headers;
+    std::optional<bool> fullname;
+    std::optional<int> mask;        // 0 MP3, 1 VQF, 2 both
+    std::optional<std::string> output;
+    bool quiet = false;
+    bool help = false;
+    std::string folder;
+};
+
+// Options may stand before and after FOLDER, as "--name value" or
+// "--name=value"; "--" ends the options. Raises EUsageError.
+TListCommand ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text, ending in a line break.
+std::string UsageText();
+
+} // namespace pellucon

@@ -1,0 +1,33 @@
+#pragma once
+// What one pellucon-list run uses: the saved settings of the window (or the
+// built-in defaults when none are saved), overridden by the command line.
+
+#include "CommandLine.h"
+#include "settings/StoredSettings.h"
+#include "songlist/GenerationRun.h"
+
+#include <string>
+
+namespace pellucon {
+
+class SettingsStore;
+
+struct TListRun {
+    TRunOptions options;
+    bool scanMP3 = true;
+    bool scanVQF = true;
+    std::string outputDir;   // ends in "/"
+};
+
+// The stored values when the store's "created" marker is set, otherwise the
+// built-in defaults. Only reads: the settings file is never written.
+// Raises ERegistryException when the file cannot be read.
+StoredSettings ReadListDefaults(SettingsStore& store);
+
+// Combines the defaults with the command line as the window would: a stored
+// mask or format index out of range is clamped the way its radio group
+// clamps it; no mask selected leaves both types listed, as at start-up.
+TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
+                     const std::string& currentFolder);
+
+} // namespace pellucon

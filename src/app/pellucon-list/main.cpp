@@ -1,0 +1,148 @@
+// pellucon-list [options] FOLDER: one generation run from the command line,
+// exactly what the window's "Generate!" does with the same values.
+
+#include "CommandLine.h"
+#include "ListSettings.h"
+#include "ProgressLine.h"
+
+#include "platform/IoError.h"
+#include "settings/SettingsStore.h"
+#include "songlist/GenerationRun.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace pellucon;
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+// "pellucon-list: PATH: MESSAGE." The full stop is added when missing.
+std::string ErrorLine(const std::string& path, std::string message)
+{
+    if (message.empty() || message.back() != '.')
+        message += '.';
+    return "pellucon-list: " + (path.empty() ? "" : path + ": ") + message;
+}
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            ThrowIoErrno(errno, ".");
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// Fails before the walk, not after it, when the lists cannot go there.
+void CheckOutputFolder(const std::string& outputDir)
+{
+    struct stat st {};
+    if (::stat(outputDir.c_str(), &st) != 0)
+        ThrowIoErrno(errno, outputDir);
+    if (!S_ISDIR(st.st_mode))
+        ThrowIoErrno(ENOTDIR, outputDir);
+    if (::faccessat(AT_FDCWD, outputDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        ThrowIoErrno(errno, outputDir);
+}
+
+std::string SecondsText(std::chrono::steady_clock::duration elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+std::string Summary(const TRunState& state, const TRunOptions& options,
+                    std::chrono::steady_clock::duration elapsed)
+{
+    std::string text = std::to_string(state.SongTotal) + (state.SongTotal == 1 ? " song" : " songs");
+    if (options.format == 0)
+        text += ", list written to " + state.OutputDir + "songs.htm";
+    else if (options.format == 1)
+        text += ", list written to " + state.OutputDir + "songs.bbs";
+    else
+        text += ", no list written (no format chosen)";
+    return text + ", in " + SecondsText(elapsed) + ".";
+}
+
+int Run(const TListCommand& command)
+{
+    const auto started = std::chrono::steady_clock::now();
+    TProgressLine progress(!command.quiet && ::isatty(STDERR_FILENO) == 1);
+
+    StoredSettings defaults;
+    SettingsStore store;
+    try {
+        defaults = ReadListDefaults(store);
+    } catch (const ERegistryException& error) {
+        progress.Message(ErrorLine(store.filePath(), error.what()));
+        return kExitError;
+    }
+
+    TRunState state;
+    TListRun run;
+    try {
+        run = MakeListRun(defaults, command, command.output ? std::string() : CurrentFolder());
+        state.ScanMP3 = run.scanMP3;
+        state.ScanVQF = run.scanVQF;
+        state.OutputDir = run.outputDir;
+        if (run.options.format == 0 || run.options.format == 1)
+            CheckOutputFolder(state.OutputDir);
+
+        TRunCallbacks callbacks;
+        callbacks.status = [&](const std::string& text) {
+            if (text == "Sorting... ")
+                progress.SortStarted();
+        };
+        callbacks.gauge = [&](int percent) { progress.SortPercent(percent); };
+        callbacks.fileExamined = [&] { progress.FileExamined(state.SongCount); };
+        callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
+            progress.Message(ErrorLine(folder, std::string("folder skipped: ") + error.what()));
+        };
+        RunGeneration(state, run.options, callbacks);
+    } catch (const EInOutError& error) {
+        progress.Message(ErrorLine(error.path(), error.what()));
+        return kExitError;
+    } catch (const std::bad_alloc&) {
+        progress.Message(ErrorLine({}, "Out of memory"));
+        return kExitError;
+    } catch (const std::exception& error) {
+        progress.Message(ErrorLine({}, error.what()));
+        return kExitError;
+    }
+    progress.Finish("Finished.\n" + Summary(state, run.options,
+                                            std::chrono::steady_clock::now() - started));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TListCommand command;
+    try {
+        command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EUsageError& error) {
+        std::fprintf(stderr, "pellucon-list: %s\n%s", error.what(), UsageText().c_str());
+        return kExitUsage;
+    }
+    if (command.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    return Run(command);
+}
