@@ -1,0 +1,240 @@
+#include "songlist/ListWriters.h"
+
+#include "platform/IoError.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace pellucon {
+namespace {
+
+struct Song {
+    std::string author, title;
+    std::string type = "MP3";
+    std::string fileName = "/m/a.mp3";
+    int64_t size = 1000;
+};
+
+TSongRecord Make(const Song& s)
+{
+    TSongRecord r;
+    r.SetText(TSongField::Folder, "/m/");
+    r.SetText(TSongField::Author, s.author);
+    r.SetText(TSongField::Album, "Album");
+    r.SetText(TSongField::Title, s.title);
+    r.SetText(TSongField::FileName, s.fileName);
+    r.SetText(TSongField::Stream, s.type == "VQF" ? "a.vql" : s.fileName);
+    r.SetText(TSongField::Copyright, "(c)");
+    r.SetText(TSongField::Comment, "Comment");
+    r.SetText(TSongField::SongType, s.type);
+    r.SetText(TSongField::TimeBps, "[04:10,128kbit/s]");
+    r.SetFileSize(s.size);
+    return r;
+}
+
+// Marker templates: every fragment names itself, so the output shows the
+// order of fragments and choices at a glance.
+TListTemplates Markers(const std::vector<std::string>& schoice, const std::vector<std::string>& tchoice)
+{
+    TListTemplates t;
+    for (std::size_t k = 0; k < 8; ++k) {
+        t.song[k] = "s" + std::to_string(k + 1);
+        t.title[k] = "t" + std::to_string(k + 1);
+    }
+    for (std::size_t k = 0; k < 7; ++k) {
+        t.schoice[k] = k < schoice.size() ? schoice[k] : "none";
+        t.tchoice[k] = k < tchoice.size() ? tchoice[k] : "none";
+    }
+    return t;
+}
+
+// Runs HTMLwrite over the songs into a fresh folder; answers songs.htm.
+std::string Write(const std::vector<Song>& songs, const TListTemplates& templates, bool headers,
+                  TRunState& state)
+{
+    test::TempDir out;
+    state.OutputDir = out.path() + "/";
+    TListFile list = TListFile::CreatePrivate();
+    for (const Song& s : songs)
+        list.Append(Make(s));
+    HTMLwrite(state, list, templates, headers);
+    return test::ReadBytes(out / "songs.htm");
+}
+
+std::string Write(const std::vector<Song>& songs, const TListTemplates& templates, bool headers)
+{
+    TRunState state;
+    return Write(songs, templates, headers, state);
+}
+
+const std::string kHead = "<body>\r\n<table width=\"100%\">\r\n";
+const std::string kTail = "</table>\r\n</body>\r\n";
+
+TEST(HtmlWriter, EmptyListIsExactlyFourLines)
+{
+    TRunState state;
+    state.SongCount = 7;
+    EXPECT_EQ(Write({}, Markers({}, {}), true, state), kHead + kTail);
+    EXPECT_EQ(state.SongCount, 0);
+}
+
+TEST(HtmlWriter, HeaderOpensEveryRunOfOneAuthor)
+{
+    const TListTemplates t = Markers({"title"}, {"author"});
+    const std::vector<Song> songs = {{"A", "x"}, {"A", "y"}, {"B", "z"}};
+    const auto song = [](const std::string& title) {
+        return "<tr>s1" + title + "s2s3s4s5\r\ns6s7s8</tr>\r\n";
+    };
+    const auto header = [](const std::string& author) {
+        return "<tr>t1" + author + "t2t3t4t5t6t7t8</tr>\r\n";
+    };
+
+    TRunState on;
+    EXPECT_EQ(Write(songs, t, true, on),
+              kHead + header("A") + song("x") + song("y") + header("B") + song("z") + kTail);
+    EXPECT_EQ(on.SongCount, 3);
+    EXPECT_EQ(on.LastAuthor, "B");
+
+    TRunState off;
+    off.LastAuthor = "kept";
+    EXPECT_EQ(Write(songs, t, false, off), kHead + song("x") + song("y") + song("z") + kTail);
+    EXPECT_EQ(off.LastAuthor, "kept");  // neither compared nor changed
+
+    // An empty first author equals the empty LastAuthor of a new run.
+    TRunState fresh;
+    EXPECT_EQ(Write({{"", "x"}, {"C", "y"}}, t, true, fresh),
+              kHead + song("x") + header("C") + song("y") + kTail);
+}
+
+TEST(HtmlWriter, FieldChoicesFillTheSevenPlacesInOrder)
+{
+    // Every place of both rows, and "number" in a header giving the number of
+    // the song that follows it.
+    const TListTemplates t = Markers({"number", "stream", "title", "time/bps", "type", "filename", "filesize"},
+                                     {"number", "album", "copyright", "comment", "type", "Title", "bogus"});
+    const std::string out = Write({{"A", "x", "MP3", "/m/1.mp3", 11}, {"A", "y", "VQF", "/m/2.vqf", 22},
+                                   {"B", "z", "MP3", "/m/3.mp3", 33}},
+                                  t, true);
+    EXPECT_EQ(out, kHead +
+                       "<tr>t11t2Albumt3(c)t4Commentt5MP3t6t7t8</tr>\r\n"
+                       "<tr>s11s2/m/1.mp3s3xs4[04:10,128kbit/s]s5\r\nMP3s6/m/1.mp3s711s8</tr>\r\n"
+                       "<tr>s12s2a.vqls3ys4[04:10,128kbit/s]s5\r\nVQFs6/m/2.vqfs722s8</tr>\r\n"
+                       "<tr>t13t2Albumt3(c)t4Commentt5MP3t6t7t8</tr>\r\n"
+                       "<tr>s13s2/m/3.mp3s3zs4[04:10,128kbit/s]s5\r\nMP3s6/m/3.mp3s733s8</tr>\r\n" +
+                       kTail);
+}
+
+TEST(HtmlWriter, ChoiceTextByName)
+{
+    const TSongRecord r = Make({"Band", "Song", "VQF", "/m/Song.vqf", 2147483647});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"title", "Song"},       {"author", "Band"},          {"album", "Album"},
+        {"time/bps", "[04:10,128kbit/s]"}, {"copyright", "(c)"}, {"comment", "Comment"},
+        {"stream", "a.vql"},     {"filename", "/m/Song.vqf"}, {"filesize", "2147483647"},
+        {"number", "42"},        {"type", "VQF"},             {"none", ""},
+        {"Title", ""},           {"title ", ""},              {"", ""},
+    };
+    for (const auto& [choice, text] : cases)
+        EXPECT_EQ(ChoiceText(choice, r, 42), text) << choice;
+}
+
+TEST(HtmlWriter, SongTextsAreEscapedAndFragmentsWrittenAsTyped)
+{
+    TListTemplates t = Markers({"title", "author", "filename"}, {"author"});
+    t.song[0] = "<td a=\"&x\">";
+    const std::string out = Write({{"Tom & \"Jerry\"", "<b>&", "MP3", "/m/a<b>.mp3"}}, t, true);
+    EXPECT_EQ(out, kHead + "<tr>t1Tom &amp; &quot;Jerry&quot;t2t3t4t5t6t7t8</tr>\r\n"
+                           "<tr><td a=\"&x\">&lt;b&gt;&amp;s2Tom &amp; &quot;Jerry&quot;s3/m/a&lt;b&gt;.mp3s4s5\r\n"
+                           "s6s7s8</tr>\r\n" +
+                       kTail);
+    // Letters beyond ASCII stay the UTF-8 they are.
+    EXPECT_NE(Write({{"A", "\xD0\x9F\xD1\x80\xD0\xB8"}}, t, false).find("\xD0\x9F\xD1\x80\xD0\xB8"),
+              std::string::npos);
+}
+
+TEST(HtmlWriter, DefaultTemplatesGiveTheDocumentedTable)
+{
+    TListTemplates t;
+    t.song = {R"(<td align="right"><font face="helvetica,arial" size=2>)",
+              R"(.</td><td><a href = ")",
+              R"("><font face="helvetica,arial" size=2>)",
+              R"(</a></td><td align="right"><font face="helvetica,arial" size=2>)",
+              R"(</td><td><font color="#DD55AA" face="helvetica,arial" size=2><b>)",
+              R"(</b></td><td align="center"><font face="helvetica,arial" size=2><a href=")",
+              R"(">)",
+              R"(</a></td>)"};
+    t.schoice = {"number", "stream", "title", "time/bps", "type", "filename", "filesize"};
+    t.title = {R"(<td colspan=4 bgcolor="#ffebcd"><font face="helvetica,arial" size=2>)",
+               R"(</font></td><td width=80 bgcolor="#ffebcd"><font face="helvetica,arial" size=2><center>Download</font></td>)",
+               "", "", "", "", "", ""};
+    t.tchoice = {"author", "none", "none", "none", "none", "none", "none"};
+    const std::size_t lengths[] = {54, 21, 38, 63, 64, 73, 2, 9};
+    for (std::size_t k = 0; k < 8; ++k)
+        ASSERT_EQ(t.song[k].size(), lengths[k]) << k;
+    ASSERT_EQ(t.title[0].size(), 68u);
+    ASSERT_EQ(t.title[1].size(), 107u);
+
+    const std::string out = Write({{"Band", "Song 1", "MP3", "/music/Band/Song 1.mp3", 4000000},
+                                   {"Band", "Song 2", "VQF", "/music/Band/a.vqf", 2400000}},
+                                  t, true);
+    const std::string expected =
+        "<body>\r\n"
+        "<table width=\"100%\">\r\n"
+        "<tr><td colspan=4 bgcolor=\"#ffebcd\"><font face=\"helvetica,arial\" size=2>Band"
+        "</font></td><td width=80 bgcolor=\"#ffebcd\"><font face=\"helvetica,arial\" size=2><center>Download</font></td>"
+        "</tr>\r\n"
+        "<tr><td align=\"right\"><font face=\"helvetica,arial\" size=2>1.</td><td><a href = \"/music/Band/Song 1.mp3\">"
+        "<font face=\"helvetica,arial\" size=2>Song 1</a></td><td align=\"right\"><font face=\"helvetica,arial\" size=2>"
+        "[04:10,128kbit/s]</td><td><font color=\"#DD55AA\" face=\"helvetica,arial\" size=2><b>\r\n"
+        "MP3</b></td><td align=\"center\"><font face=\"helvetica,arial\" size=2><a href=\"/music/Band/Song 1.mp3\">"
+        "4000000</a></td></tr>\r\n"
+        "<tr><td align=\"right\"><font face=\"helvetica,arial\" size=2>2.</td><td><a href = \"a.vql\">"
+        "<font face=\"helvetica,arial\" size=2>Song 2</a></td><td align=\"right\"><font face=\"helvetica,arial\" size=2>"
+        "[04:10,128kbit/s]</td><td><font color=\"#DD55AA\" face=\"helvetica,arial\" size=2><b>\r\n"
+        "VQF</b></td><td align=\"center\"><font face=\"helvetica,arial\" size=2><a href=\"/music/Band/a.vqf\">"
+        "2400000</a></td></tr>\r\n"
+        "</table>\r\n"
+        "</body>\r\n";
+    EXPECT_EQ(out, expected);
+}
+
+TEST(HtmlWriter, ReplacesAnOldListAndLargeListsComeOutWhole)
+{
+    test::TempDir out;
+    test::WriteBytes(out / "songs.htm", std::string(1 << 20, 'x'));
+    TRunState state;
+    state.OutputDir = out.path() + "/";
+    TListFile list = TListFile::CreatePrivate();
+    constexpr int kSongs = 20000;  // several buffers of output
+    for (int n = 0; n < kSongs; ++n)
+        list.Append(Make({"A" + std::to_string(n / 10), "x"}));
+    HTMLwrite(state, list, Markers({"number"}, {"author"}), true);
+    std::string expected = kHead;
+    for (int n = 0; n < kSongs; ++n) {
+        if (n % 10 == 0)
+            expected += "<tr>t1A" + std::to_string(n / 10) + "t2t3t4t5t6t7t8</tr>\r\n";
+        expected += "<tr>s1" + std::to_string(n + 1) + "s2s3s4s5\r\ns6s7s8</tr>\r\n";
+    }
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm"), expected + kTail);
+    EXPECT_EQ(state.SongCount, kSongs);
+}
+
+TEST(HtmlWriter, MissingOutputFolderIsFileNotFound)
+{
+    test::TempDir out;
+    TRunState state;
+    state.OutputDir = out / "missing/";
+    TListFile list = TListFile::CreatePrivate();
+    try {
+        HTMLwrite(state, list, Markers({}, {}), true);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoFileNotFound);
+        EXPECT_EQ(e.path(), out / "missing/songs.htm");
+    }
+}
+
+} // namespace
+} // namespace pellucon
