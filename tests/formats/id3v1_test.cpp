@@ -1,0 +1,203 @@
+#include "formats/Id3v1.h"
+
+#include "Fixtures.h"
+#include "platform/IoError.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace pellucon {
+namespace {
+
+std::string Field30(const std::string& text) { return text + std::string(30 - text.size(), '\0'); }
+
+std::string Tag(const std::string& title, const std::string& artist, const std::string& album,
+                const std::string& year, const std::string& comment, char genre)
+{
+    return "TAG" + Field30(title) + Field30(artist) + Field30(album) + year + Field30(comment) +
+           std::string(1, genre);
+}
+
+const std::string kAudio = test::Bytes(300, {{0, "\xFF\xFB\x90\x44"}, {299, "\x55"}});
+
+TEST(TrimTagField, Cases)
+{
+    const std::string sixty = "abcd"s + '\0' + std::string(49, 'x') + "uvwxyz";
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"Song" + std::string(26, '\0'), "Song"},
+        {"Song  " + std::string(24, '\0'), "Song"},
+        {std::string(30, ' '), ""},
+        {"  Lead", "  Lead"},
+        {"ab\0cd"s + std::string(25, '\0'), "ab"},
+        {sixty, "abcduvwxyz"},              // 60 bytes: keeps 1..4 and 55..60
+        {"a \0 b"s, "a"},                    // the NUL goes first, then the blank
+        {"tab\t", "tab\t"},                 // only blanks are trailing junk
+        {"", ""},
+        {"\xC0\xE1\xE2  ", "\xC0\xE1\xE2"}, // raw upper-half bytes stay
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimTagField(c.in), c.out) << "input of " << c.in.size() << " bytes";
+}
+
+TEST(ReadId3v1Tag, ReadsTheLast128Bytes)
+{
+    test::TempDir dir;
+    const std::string path = dir / "a.mp3";
+    test::WriteBytes(path, kAudio + Tag("Title", "Artist", "Album", "1999", "Comment", 17));
+    File file = File::OpenRead(path);
+    TId3v1Tag tag;
+    ASSERT_TRUE(ReadId3v1Tag(file, file.size(), tag));
+    EXPECT_EQ(file.bytesRead(), 128u);
+    EXPECT_EQ(tag.Title(), Field30("Title"));
+    EXPECT_EQ(tag.Artist(), Field30("Artist"));
+    EXPECT_EQ(tag.Album(), Field30("Album"));
+    EXPECT_EQ(tag.Comment(), Field30("Comment"));
+    EXPECT_EQ(tag.Field(TId3v1Tag::kYear, 4), "1999");
+    EXPECT_EQ(tag.bytes[TId3v1Tag::kGenre], 17);
+}
+
+TEST(ReadId3v1Tag, MarkerIsCaseSensitiveAndExact)
+{
+    test::TempDir dir;
+    for (const std::string& marker : {"tag"s, "TAg"s, "TA\0"s, "XTA"s}) {
+        const std::string path = dir / "m.mp3";
+        std::string tag = Tag("T", "A", "B", "2000", "C", 1);
+        tag.replace(0, 3, marker);
+        test::WriteBytes(path, kAudio + tag);
+        File file = File::OpenRead(path);
+        TId3v1Tag read;
+        EXPECT_FALSE(ReadId3v1Tag(file, file.size(), read)) << marker;
+    }
+}
+
+TEST(ReadId3v1Tag, FileOf128BytesIsAllTagAndShorterFails)
+{
+    test::TempDir dir;
+    const std::string path = dir / "t.mp3";
+    test::WriteBytes(path, Tag("T", "A", "B", "2000", "C", 1));
+    File file = File::OpenRead(path);
+    TId3v1Tag tag;
+    EXPECT_TRUE(ReadId3v1Tag(file, 128, tag));
+    try {
+        ReadId3v1Tag(file, 127, tag);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+    }
+}
+
+TEST(WriteId3v1Tag, EditsOnlyTheGivenFieldsOfAnExistingTag)
+{
+    test::TempDir dir;
+    const std::string path = dir / "a.mp3";
+    // ID3v1.1 track number in the last two comment bytes.
+    std::string tag = Tag("Title", "Artist", "Album", "1999", "Comment", 17);
+    tag[97 + 28] = '\0';
+    tag[97 + 29] = 7;
+    test::WriteBytes(path, kAudio + tag);
+
+    TId3v1Edits edits;
+    edits.comment = "New comment";
+    const TId3v1Tag merged = WriteId3v1Tag(path, edits);
+
+    const std::string expected = Tag("Title", "Artist", "Album", "1999", "New comment", 17);
+    EXPECT_EQ(test::ReadBytes(path), kAudio + expected);
+    EXPECT_EQ(std::string(merged.bytes.begin(), merged.bytes.end()), expected);
+}
+
+TEST(WriteId3v1Tag, CutsLongTextsAndClearsEmptyOnes)
+{
+    test::TempDir dir;
+    const std::string path = dir / "a.mp3";
+    test::WriteBytes(path, kAudio + Tag("Title", "Artist", "Album", "1999", "Comment", 3));
+    TId3v1Edits edits;
+    edits.title = std::string("123456789012345678901234567890ABCDE"); // 35 bytes
+    edits.artist = std::string();
+    edits.album = std::string("\xC0\xEB\xFC\xE1\xEE\xEC"); // raw Windows-1251 bytes
+    WriteId3v1Tag(path, edits);
+    const std::string out = test::ReadBytes(path);
+    ASSERT_EQ(out.size(), kAudio.size() + 128);
+    EXPECT_EQ(out.substr(kAudio.size()),
+              Tag("123456789012345678901234567890", "", "\xC0\xEB\xFC\xE1\xEE\xEC", "1999", "Comment", 3));
+}
+
+TEST(WriteId3v1Tag, AppendsANewTagToAnUntaggedFile)
+{
+    test::TempDir dir;
+    const std::string path = dir / "a.mp3";
+    test::WriteBytes(path, kAudio);
+    TId3v1Edits edits;
+    edits.title = std::string("Song");
+    edits.artist = std::string("Band");
+    const TId3v1Tag merged = WriteId3v1Tag(path, edits);
+    const std::string expected = Tag("Song", "Band", "", std::string(4, '\0'), "", 0);
+    EXPECT_EQ(test::ReadBytes(path), kAudio + expected);
+    EXPECT_TRUE(merged.HasMarker());
+
+    // No edits at all still tags an untagged file, with an empty tag.
+    const std::string bare = dir / "b.mp3";
+    test::WriteBytes(bare, kAudio);
+    WriteId3v1Tag(bare, {});
+    EXPECT_EQ(test::ReadBytes(bare), kAudio + Tag("", "", "", std::string(4, '\0'), "", 0));
+}
+
+TEST(WriteId3v1Tag, ShortFileFailsAndStaysUnchanged)
+{
+    test::TempDir dir;
+    const std::string path = dir / "short.mp3";
+    const std::string bytes = test::Bytes(127, {{0, "\xFF\xFB\x90"}});
+    test::WriteBytes(path, bytes);
+    TId3v1Edits edits;
+    edits.title = std::string("X");
+    try {
+        WriteId3v1Tag(path, edits);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+    }
+    EXPECT_EQ(test::ReadBytes(path), bytes);
+}
+
+// A tag appended only in part would leave bytes that players take for audio.
+TEST(WriteId3v1Tag, FullDiskWhileAppendingLeavesTheFileAsItWas)
+{
+    test::TempDir dir;
+    const std::string path = dir / "a.mp3";
+    test::WriteBytes(path, kAudio);
+    TId3v1Edits edits;
+    edits.title = std::string("Song");
+    {
+        test::FileSizeLimit limit(kAudio.size() + 50);
+        try {
+            WriteId3v1Tag(path, edits);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), kIoDiskFull);
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(path), kAudio);
+}
+
+TEST(WriteId3v1Tag, MissingFileAndFolderFail)
+{
+    test::TempDir dir;
+    const struct {
+        std::string path;
+        int code;
+    } cases[] = {{dir / "missing.mp3", kIoFileNotFound}, {dir.path(), kIoAccessDenied}};
+    for (const auto& c : cases) {
+        try {
+            WriteId3v1Tag(c.path, {});
+            ADD_FAILURE() << c.path;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), c.code) << c.path;
+        }
+    }
+}
+
+} // namespace
+} // namespace pellucon

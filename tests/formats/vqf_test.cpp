@@ -1,0 +1,405 @@
+#include "formats/Vqf.h"
+
+#include "Fixtures.h"
+#include "platform/IoError.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <sys/stat.h>
+
+using namespace std::string_literals;
+
+namespace pellucon {
+namespace {
+
+using test::BigEndian;
+using test::Chunk;
+using test::PlainVqf;
+using test::VqfFixture;
+
+TVqfHeader ReadFile(const std::string& path) { return ReadVqfHeader(File::OpenRead(path)); }
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+int ErrorCodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EInOutError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+TEST(BigEndian, Conversions)
+{
+    const struct {
+        std::string bytes;
+        int32_t value;
+    } cases[] = {{"\x00\x00\x00\x00"s, 0},        {"\x00\x00\x00\x4D"s, 77},
+                 {"\x00\x00\x01\x10"s, 272},      {"\x12\x34\x56\x78"s, 0x12345678},
+                 {"\x7F\xFF\xFF\xFF"s, INT32_MAX}, {"\x80\x00\x00\x00"s, INT32_MIN},
+                 {"\xFF\xFF\xFF\xFF"s, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BigEndianToInt(reinterpret_cast<const unsigned char*>(c.bytes.data())), c.value);
+        const auto back = IntToBigEndian(static_cast<uint32_t>(c.value));
+        EXPECT_EQ(std::string(back.begin(), back.end()), c.bytes);
+    }
+}
+
+TEST(ReadVqfHeader, PlainHeader)
+{
+    test::TempDir dir;
+    VqfFixture f = PlainVqf();
+    f.commSize = "\x00\x00\x01\x10"s;
+    f.channel = "\x00\x00\x00\x01"s;
+    f.bitRate = "\x00\x00\x00\x61"s;
+    f.sampleRate = "\x00\x00\x00\x2C"s;
+    test::WriteBytes(dir / "a.vqf", f.bytes());
+
+    const TVqfHeader h = ReadFile(dir / "a.vqf");
+    EXPECT_EQ(h.CommSizeByte, 0x10);
+    EXPECT_EQ(h.ChannelByte, 1);
+    EXPECT_EQ(h.BitRate, 96);
+    EXPECT_EQ(h.SampleRateByte, 0x2C);
+    EXPECT_EQ(h.Title, "Hello");
+    EXPECT_EQ(h.Comment, "");
+    EXPECT_EQ(h.Copyright, "");
+    EXPECT_EQ(h.Author, "Auth");
+    EXPECT_FALSE(h.HasFileChunk);
+    EXPECT_FALSE(h.HasAlbumChunk);
+    // The text chunks end at offset 81, where "DSIZ" begins.
+    EXPECT_EQ(VqfHeaderLength(h), 77);
+    EXPECT_EQ(f.bytes().substr(81, 4), "DSIZ");
+}
+
+TEST(ReadVqfHeader, OptionalChunksAreToldByTheirFirstLetterOnly)
+{
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<Chunk> chunks;
+        bool file, album;
+        std::string fileText, author, albumText;
+    } cases[] = {
+        {"both", {{"NAME", "T"}, {"COMT", "C"}, {"(c) ", "R"}, {"FILE", "F!"}, {"AUTH", "Au"}, {"ALBM", "Alb"}},
+         true, true, "F!", "Au", "Alb"},
+        {"letters_only", {{"XXXX", "T"}, {"YYYY", "C"}, {"ZZZZ", "R"}, {"Fxyz", "F!"}, {"Qxyz", "Au"}, {"Axyz", "Alb"}},
+         true, true, "F!", "Au", "Alb"},
+        {"no_file", {{"NAME", "T"}, {"COMT", "C"}, {"(c) ", "R"}, {"AUTH", "Au"}, {"ALBM", "Alb"}},
+         false, true, "", "Au", "Alb"},
+        // "DATA" after AUTH is no album: it belongs to the rest of the file.
+        {"no_album", {{"NAME", "T"}, {"COMT", "C"}, {"(c) ", "R"}, {"FILE", "F!"}, {"AUTH", "Au"}, {"DATA", "x"}},
+         true, false, "F!", "Au", ""},
+        {"lower_case_album", {{"NAME", "T"}, {"COMT", "C"}, {"(c) ", "R"}, {"AUTH", "Au"}, {"albm", "x"}},
+         false, false, "", "Au", ""},
+    };
+    for (const auto& c : cases) {
+        VqfFixture f;
+        f.chunks = c.chunks;
+        f.rest = "DATA";
+        test::WriteBytes(dir / "a.vqf", f.bytes());
+        const TVqfHeader h = ReadFile(dir / "a.vqf");
+        EXPECT_EQ(h.Title, "T") << c.name;
+        EXPECT_EQ(h.Comment, "C") << c.name;
+        EXPECT_EQ(h.Copyright, "R") << c.name;
+        EXPECT_EQ(h.HasFileChunk, c.file) << c.name;
+        EXPECT_EQ(h.FileText, c.fileText) << c.name;
+        EXPECT_EQ(h.Author, c.author) << c.name;
+        EXPECT_EQ(h.HasAlbumChunk, c.album) << c.name;
+        EXPECT_EQ(h.Album, c.albumText) << c.name;
+    }
+}
+
+TEST(ReadVqfHeader, ZeroAndNegativeLengthsReadNothing)
+{
+    test::TempDir dir;
+    for (int64_t stored : {0LL, 0xFFFFFFFFLL, 0x80000000LL, 0xFFFFFF00LL}) {
+        VqfFixture f = PlainVqf();
+        f.chunks[0] = {"NAME", "", stored};
+        f.chunks[1] = {"COMT", "next"};
+        test::WriteBytes(dir / "a.vqf", f.bytes());
+        const TVqfHeader h = ReadFile(dir / "a.vqf");
+        EXPECT_EQ(h.Title, "") << stored;
+        EXPECT_EQ(h.Comment, "next") << stored;
+        EXPECT_EQ(h.Author, "Auth") << stored;
+    }
+}
+
+// A length past the end fails before a buffer of that size exists: a
+// 2 GiB length in a small file must not allocate 2 GiB.
+TEST(ReadVqfHeader, LengthPastTheEndIsReadBeyondEnd)
+{
+    test::TempDir dir;
+    const std::string path = dir / "a.vqf";
+    for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+        for (int64_t stored : {int64_t{0x7FFFFFFF}, int64_t{5000}}) {
+            VqfFixture f = PlainVqf();
+            f.chunks[chunk].storedLength = stored;
+            test::WriteBytes(path, f.bytes());
+            File file = File::OpenRead(path);
+            try {
+                ReadVqfHeader(file);
+                ADD_FAILURE() << "chunk " << chunk << " length " << stored;
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+                EXPECT_STREQ(e.what(), "Read beyond end of file");
+            }
+            EXPECT_LT(file.bytesRead(), 200u);
+        }
+    }
+}
+
+// Every prefix of a file shorter than its header fails with error 100; a
+// prefix that holds the header and the one byte behind it reads in full.
+TEST(ReadVqfHeader, TruncatedAtEveryLength)
+{
+    test::TempDir dir;
+    VqfFixture f;
+    f.chunks = {{"NAME", "Title"}, {"COMT", "Comment"}, {"(c) ", "Copy"},
+                {"FILE", "Perm"},  {"AUTH", "Author"},  {"ALBM", "Album"}};
+    f.rest = "DATA and some audio";
+    const std::string full = f.bytes();
+    const std::size_t needed = 4 + 36 + 6 * 8 + 5 + 7 + 4 + 4 + 6 + 5 + 1;
+    for (std::size_t n = 0; n <= full.size(); ++n) {
+        const std::string path = dir / "cut.vqf";
+        test::WriteBytes(path, full.substr(0, n));
+        const int code = ErrorCodeOf([&] {
+            const TVqfHeader h = ReadFile(path);
+            EXPECT_EQ(h.Album, "Album");
+        });
+        EXPECT_EQ(code, n < needed ? kIoReadBeyondEnd : 0) << n << " bytes";
+    }
+}
+
+TEST(VqfIncompletePath, NamesTheCopyBesideTheFile)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {{"/music/song.vqf", "/music/song-incomplete.vqf"},
+                 {"SONG.VQF", "SONG-incomplete.VQF"},
+                 {"/a.b/c.d/x y.vqf", "/a.b/c.d/x y-incomplete.vqf"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VqfIncompletePath(c.in), c.out);
+}
+
+// The header as the rewrite must write it, built from its parts.
+std::string ExpectedHeader(const std::vector<Chunk>& chunks, char channel, uint32_t length)
+{
+    VqfFixture f;
+    f.storedHeaderLength = BigEndian(length);
+    f.commSize = "\x00\x00\x00\x10"s;
+    f.channel = std::string(3, '\0') + channel;
+    f.bitRate = "\x00\x00\x00\x60"s;
+    f.sampleRate = "\x00\x00\x00\x2C"s;
+    f.chunks = chunks;
+    return f.bytes();
+}
+
+// A file with dirty COMM fields that a rewrite cleans up.
+VqfFixture DirtyVqf(std::vector<Chunk> chunks, std::string rest)
+{
+    VqfFixture f;
+    f.storedHeaderLength = "\x12\x34\x56\x78"s; // never consulted
+    f.commSize = "\x00\x00\x01\x10"s;
+    f.channel = "\x00\x00\x00\x01"s;
+    f.bitRate = "\x00\x00\x00\x61"s;
+    f.sampleRate = "\x00\x00\x00\x2C"s;
+    f.fourthWord = "\xDE\xAD\xBE\xEF"s;
+    f.chunks = std::move(chunks);
+    f.rest = std::move(rest);
+    return f;
+}
+
+std::string AudioBytes(std::size_t n)
+{
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+    return "DATA" + s;
+}
+
+TEST(RewriteVqfHeader, SameLengthIsWrittenInPlace)
+{
+    test::TempDir dir;
+    const std::string path = dir / "song.vqf";
+    const std::string rest = AudioBytes(1000);
+    test::WriteBytes(path, DirtyVqf({{"NAME", "Hello"}, {"COMT", "Comment"}, {"(c) ", ""}, {"AUTH", "Au"}}, rest).bytes());
+    // A user's file under the copy's name shows that no copy is made.
+    test::WriteBytes(dir / "song-incomplete.vqf", "mine");
+    const ino_t inode = InodeOf(path);
+
+    const TVqfHeader asRead = ReadFile(path);
+    TVqfHeader toWrite = asRead;
+    toWrite.Title = "Hello!!";
+    toWrite.Comment = "Short";
+    int calls = 0;
+    RewriteVqfHeader(path, asRead, toWrite, [&](int) { ++calls; });
+
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "mine");
+    EXPECT_EQ(test::ReadBytes(path),
+              ExpectedHeader({{"NAME", "Hello!!"}, {"COMT", "Short"}, {"(c) ", ""}, {"AUTH", "Au"}}, 1, 36 + 32 + 14) + rest);
+}
+
+TEST(RewriteVqfHeader, ChangedLengthGoesThroughTheCopy)
+{
+    const std::vector<Chunk> withFile = {{"NAME", "Hello"}, {"COMT", ""}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", "Auth"}};
+    const struct {
+        const char* name;
+        std::vector<Chunk> before;
+        std::function<void(TVqfHeader&)> edit;
+        std::vector<Chunk> after;
+        std::size_t audio;
+        int firstReport = -1; // checked when not -1
+    } cases[] = {
+        {"add_album", withFile, [](TVqfHeader& h) { h.HasAlbumChunk = true; h.Album = "Album"; },
+         {{"NAME", "Hello"}, {"COMT", ""}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", "Auth"}, {"ALBM", "Album"}},
+         3 * 32768 + 1234},
+        {"drop_file", withFile, [](TVqfHeader& h) { h.HasFileChunk = false; },
+         {{"NAME", "Hello"}, {"COMT", ""}, {"(c) ", ""}, {"AUTH", "Auth"}}, 5000},
+        {"longer_title_exact_blocks", withFile, [](TVqfHeader& h) { h.Title = "Hello, world"; },
+         {{"NAME", "Hello, world"}, {"COMT", ""}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", "Auth"}},
+         2 * 32768 - 4},
+        {"empty_audio", withFile, [](TVqfHeader& h) { h.Author = ""; },
+         {{"NAME", "Hello"}, {"COMT", ""}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", ""}}, 0},
+        // The text chunks end at 93; a file of 8 * (93 + 32768) bytes puts the
+        // first report at exactly 12.5 percent, which rounds to the even 12.
+        {"tie_rounds_to_even", withFile, [](TVqfHeader& h) { h.Comment = "c"; },
+         {{"NAME", "Hello"}, {"COMT", "c"}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", "Auth"}},
+         8 * (93 + 32768) - 93 - 4, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir / "song.vqf";
+        const std::string rest = AudioBytes(c.audio);
+        const std::string original = DirtyVqf(c.before, rest).bytes();
+        test::WriteBytes(path, original);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+        const TVqfHeader asRead = ReadFile(path);
+        TVqfHeader toWrite = asRead;
+        c.edit(toWrite);
+        std::vector<int> progress;
+        RewriteVqfHeader(path, asRead, toWrite, [&](int p) { progress.push_back(p); });
+
+        uint32_t length = 36;
+        for (const Chunk& k : c.after)
+            length += 8 + static_cast<uint32_t>(k.text.size());
+        EXPECT_EQ(test::ReadBytes(path), ExpectedHeader(c.after, 1, length) + rest);
+        EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+        // One report per block: read position * 100 / size, ties to even.
+        std::vector<int> expected;
+        const double size = static_cast<double>(original.size());
+        for (std::size_t pos = original.size() - rest.size();;) {
+            const std::size_t got = std::min<std::size_t>(32768, original.size() - pos);
+            pos += got;
+            expected.push_back(static_cast<int>(std::nearbyint(static_cast<double>(pos) * 100 / size)));
+            if (got < 32768)
+                break;
+        }
+        EXPECT_EQ(progress, expected);
+        if (c.firstReport >= 0) {
+            ASSERT_FALSE(progress.empty());
+            EXPECT_EQ(progress.front(), c.firstReport);
+        }
+    }
+}
+
+TEST(RewriteVqfHeader, ChannelFromTheCallerCommBytesFromTheFile)
+{
+    const struct {
+        uint8_t channel;
+        char written;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {0xFF, 0}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string path = dir / "song.vqf";
+        const std::vector<Chunk> chunks = {{"NAME", "T"}, {"COMT", ""}, {"(c) ", ""}, {"AUTH", "A"}};
+        test::WriteBytes(path, DirtyVqf(chunks, "DATA").bytes());
+        const TVqfHeader asRead = ReadFile(path);
+        TVqfHeader toWrite = asRead;
+        toWrite.ChannelByte = c.channel;
+        toWrite.CommSizeByte = 0x55; // ignored: these come from the file as read
+        toWrite.BitRate = 0x77;
+        toWrite.SampleRateByte = 0x66;
+        RewriteVqfHeader(path, asRead, toWrite, {});
+        EXPECT_EQ(test::ReadBytes(path), ExpectedHeader(chunks, c.written, 36 + 34) + "DATA")
+            << int(c.channel);
+    }
+}
+
+TEST(RewriteVqfHeader, UsersFileUnderTheCopysNameIsNeverOverwritten)
+{
+    test::TempDir dir;
+    const std::string path = dir / "song.vqf";
+    const std::string original = PlainVqf().bytes();
+    test::WriteBytes(path, original);
+    test::WriteBytes(dir / "song-incomplete.vqf", "the user's own file");
+    const TVqfHeader asRead = ReadFile(path);
+    TVqfHeader toWrite = asRead;
+    toWrite.Title = "A longer title";
+    const int code = ErrorCodeOf([&] { RewriteVqfHeader(path, asRead, toWrite, {}); });
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(test::ReadBytes(path), original);
+    EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "the user's own file");
+}
+
+TEST(RewriteVqfHeader, DiskFullRemovesTheCopyAndKeepsTheOriginal)
+{
+    test::TempDir dir;
+    const std::string path = dir / "song.vqf";
+    const std::string original = PlainVqf(AudioBytes(200000)).bytes();
+    test::WriteBytes(path, original);
+    const TVqfHeader asRead = ReadFile(path);
+    TVqfHeader toWrite = asRead;
+    toWrite.HasAlbumChunk = true;
+    toWrite.Album = "Album";
+    std::vector<int> progress;
+    {
+        test::FileSizeLimit limit(100000);
+        try {
+            RewriteVqfHeader(path, asRead, toWrite, [&](int p) { progress.push_back(p); });
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), kIoDiskFull);
+            EXPECT_STREQ(e.what(), "Disk Full");
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(path), original);
+    EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
+    // The short block was still reported before the rewrite stopped.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_LT(progress.back(), 100);
+}
+
+TEST(RewriteVqfHeader, MissingFileAndFolderFail)
+{
+    test::TempDir dir;
+    TVqfHeader asRead;
+    TVqfHeader toWrite;
+    toWrite.Title = "longer";
+    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "none.vqf", asRead, toWrite, {}); }), kIoFileNotFound);
+    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "none.vqf", asRead, asRead, {}); }), kIoFileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none-incomplete.vqf"));
+    std::filesystem::create_directory(dir / "d.vqf");
+    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "d.vqf", asRead, toWrite, {}); }), kIoAccessDenied);
+    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "d.vqf", asRead, asRead, {}); }), kIoAccessDenied);
+}
+
+} // namespace
+} // namespace pellucon
