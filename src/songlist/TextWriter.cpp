@@ -1,0 +1,151 @@
+#include "songlist/ListWriters.h"
+
+#include "formats/Cp1251.h"
+#include "songlist/BufferedOutput.h"
+
+#include <charconv>
+
+namespace pellucon {
+
+namespace {
+
+// The fixed lines, in code page 437/866 box-drawing bytes.
+std::string Repeat(std::size_t n, unsigned char byte) { return std::string(n, static_cast<char>(byte)); }
+
+const std::string& TopRule()
+{
+    static const std::string line = Repeat(19, 0xCD) + Repeat(1, 0xD1) + Repeat(39, 0xCD) +
+                                    Repeat(1, 0xD1) + Repeat(19, 0xCD);
+    return line;
+}
+
+const std::string& BannerStart()
+{
+    static const std::string line = "  " + Repeat(4, 0xB0) + Repeat(4, 0xB1) + Repeat(4, 0xB2) +
+                                    Repeat(4, 0xDB) + " " + Repeat(1, 0xB3) + " ";
+    return line;
+}
+
+const std::string& BannerEnd()
+{
+    static const std::string line = " " + Repeat(1, 0xB3) + " " + Repeat(4, 0xDB) + Repeat(4, 0xB2) +
+                                    Repeat(4, 0xB1) + Repeat(4, 0xB0);
+    return line;
+}
+
+const std::string& BottomRule()
+{
+    static const std::string line = Repeat(19, 0xC4) + Repeat(1, 0xC1) + Repeat(39, 0xC4) +
+                                    Repeat(1, 0xC1) + Repeat(19, 0xC4);
+    return line;
+}
+
+constexpr std::string_view kColumnHeading =
+    "File Name       Size   Description of song                      Properties";
+
+const std::string& HeadingRule()
+{
+    static const std::string line = Repeat(79, 0xCD);
+    return line;
+}
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kAuthorWidth = 37;
+constexpr std::size_t kDescriptionWidth = 38;
+constexpr std::size_t kFileNameWidth = 14;
+constexpr std::size_t kSizeWidth = 7;
+constexpr std::size_t kTimeBpsWidth = 17;
+
+// Cuts text to width bytes, or pads it with blanks to width.
+void FitTo(std::string& text, std::size_t width) { text.resize(width, ' '); }
+
+void PutRightAligned(BufferedOutput& out, std::string_view text, std::size_t width)
+{
+    for (std::size_t n = text.size(); n < width; ++n)
+        out.Put(' ');
+    out.Put(text);
+}
+
+// A record text in the list's code page: UTF-8 to Windows-1251, then its
+// Cyrillic letters to their code page 866 places. A file name that is not
+// UTF-8 is taken as the Windows-1251 bytes it most likely is, as the window
+// shows it.
+std::string ToDosText(std::string_view text)
+{
+    return DosCyrillic(IsValidUtf8(text) ? Utf8ToCp1251(text) : std::string(text));
+}
+
+} // namespace
+
+std::string DosCyrillic(std::string_view cp1251)
+{
+    std::string out(cp1251);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xF0)
+            c = static_cast<char>(b - 0x10);  // F0..FF -> E0..EF
+        else if (b >= 0xC0)
+            c = static_cast<char>(b - 0x40);  // C0..DF -> 80..9F, E0..EF -> A0..AF
+    }
+    return out;
+}
+
+void TEXTwrite(TRunState& state, TListFile& list, bool headers)
+{
+    state.SongCount = 0;
+    BufferedOutput out(state.OutputDir + "songs.bbs");
+
+    TSongRecord record;
+    const int32_t count = list.Count();
+    for (int32_t index = 0; index < count; ++index) {
+        ++state.SongCount;
+        list.Read(index, record);
+        std::string author = ToDosText(record.Text(TSongField::Author));
+        std::string title = ToDosText(record.Text(TSongField::Title));
+        std::string fileName = ToDosText(record.Text(TSongField::FileName));
+
+        // The author is cut or padded only where it changes: the first song
+        // of an over-long author shows it cut, the later ones in full.
+        if (author != state.LastAuthor) {
+            state.LastAuthor = author;
+            FitTo(author, kAuthorWidth);
+            if (headers) {
+                out.Put(kLineEnd);
+                out.Put(TopRule());
+                out.Put(kLineEnd);
+                out.Put(BannerStart());
+                out.Put(author);
+                out.Put(BannerEnd());
+                out.Put(kLineEnd);
+                out.Put(BottomRule());
+                out.Put(kLineEnd);
+                out.Put(kColumnHeading);
+                out.Put(kLineEnd);
+                out.Put(HeadingRule());
+                out.Put(kLineEnd);
+            }
+        }
+
+        if (const std::size_t slash = fileName.rfind('/'); slash != std::string::npos)
+            fileName.erase(0, slash + 1);
+        author.erase(author.find_last_not_of(' ') + 1);
+        if (!headers)
+            title = author + ": " + title;
+        FitTo(title, kDescriptionWidth);
+        if (fileName.size() < kFileNameWidth)
+            fileName.resize(kFileNameWidth, ' ');
+
+        char size[16];
+        const auto sizeEnd = std::to_chars(size, size + sizeof size, record.FileSize()).ptr;
+        out.Put(fileName);
+        PutRightAligned(out, std::string_view(size, static_cast<std::size_t>(sizeEnd - size)), kSizeWidth);
+        out.Put("  ");
+        out.Put(title);
+        out.Put(' ');
+        PutRightAligned(out, record.Text(TSongField::TimeBps), kTimeBpsWidth);
+        out.Put(kLineEnd);
+    }
+    out.Close();
+}
+
+} // namespace pellucon
