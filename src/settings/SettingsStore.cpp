@@ -283,7 +283,7 @@ void SettingsStore::ReplaceFile(const std::string& bytes)
     }
     unsigned mode = 0600;
     if (::stat(target.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
+        mode = st.st_mode & 0777;
 
     std::string folder = FolderOf(target);
     std::string base = target.substr(target.rfind('/') + 1);

@@ -38,7 +38,9 @@ public:
 
     explicit SettingsStore(std::string filePath = DefaultFilePath());
 
-    // Creates the settings folder when it is missing.
+    // Creates the settings folder (and its parents, private to the user) when
+    // it is missing; a failure is "Failed to create key <folder path>".
+    // Reads need no Open: a missing file or folder reads as the defaults.
     void Open();
     const std::string& filePath() const { return filePath_; }
 
@@ -49,14 +51,17 @@ public:
     int32_t ReadInteger(const std::string& section, const std::string& name, int32_t def);
     bool ReadBool(const std::string& section, const std::string& name, bool def);
 
-    // Each write replaces the file atomically.
+    // Each write replaces the file atomically (a temporary file in the same
+    // folder, flushed, renamed over it); every line it does not change stays
+    // as it was. A file that exists but cannot be read is not replaced.
     void WriteString(const std::string& section, const std::string& name, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& name, int32_t value);
     void WriteBool(const std::string& section, const std::string& name, bool value);
 
     // Writes several values in the given order with one replacement of the
-    // file: either all reach the file or, on a failure, none of them, and the
-    // error names the first value of the batch. A value that cannot be stored
+    // file, so they reach it together; a failure leaves the old file as it
+    // was and names the first value of the batch (only a failure to flush the
+    // folder after the rename reports an error with the new file in place). A value that cannot be stored
     // (a line break in it) stops the batch there: the values before it are
     // written, and the error names it.
     void WriteValues(const std::string& section, const std::vector<NamedSettingText>& values);
@@ -65,7 +70,8 @@ public:
     static std::string IntegerText(int32_t value);
     static std::string BoolText(bool value);
     // The integer rule: "0x"/"0X" followed by hex digits, else a decimal
-    // number; none for anything else and for numbers beyond 32 bits.
+    // number with an optional sign; none for anything else and for numbers
+    // outside the signed 32-bit range (hex too: at most 0x7FFFFFFF).
     static std::optional<int32_t> ParseInteger(const std::string& text);
 
     // For tests: called after each step of every file replacement; an

@@ -68,7 +68,8 @@ using SettingApplier = std::function<void(SettingId id, const SettingValue& valu
 // earlier values applied.
 void LoadStoredSettings(SettingsStore& store, const SettingApplier& apply);
 
-// Reads the 38 values into a record (missing values give the empty defaults).
+// Reads the 38 values into a record (missing values give the empty defaults);
+// a settings file that cannot be read raises ERegistryException.
 StoredSettings ReadStoredSettings(SettingsStore& store);
 
 // Writes all 39 values, "created" = true fourth, in the stated order.
