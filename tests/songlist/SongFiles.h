@@ -5,7 +5,9 @@
 #include "support/TestFiles.h"
 
 #include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -115,5 +117,72 @@ inline std::string VqfBytes(const VqfTexts& t, std::size_t size = 0)
         bytes.resize(size, '\x5a');
     return bytes;
 }
+
+// Nested folders whose innermost path, with its "/", is longer than a path
+// may be (4096 bytes): that folder exists but cannot be listed, by root
+// either. "deep.mp3" sits in its parent, the deepest folder that can still be
+// read; "lost.mp3" in the unlistable one. Answers the unlistable folder's path
+// (ending in "/") and the path of deep.mp3.
+inline std::pair<std::string, std::string> MakeTooDeepFolders(const std::string& parent,
+                                                              const std::string& mp3Bytes)
+{
+    auto writeAt = [&](int dirFd, const char* file) {
+        const int out = ::openat(dirFd, file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok = out >= 0 && ::write(out, mp3Bytes.data(), mp3Bytes.size()) ==
+                                        static_cast<ssize_t>(mp3Bytes.size());
+        if (out >= 0)
+            ::close(out);
+        if (!ok)
+            throw std::runtime_error("cannot write in the deep folders");
+    };
+    auto enter = [](int& fd, const std::string& name) {
+        if (fd < 0 || ::mkdirat(fd, name.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make the deep folders");
+        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    };
+    const std::string name(100, 'd');
+    std::string path = parent;
+    int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (path.size() + 1 + name.size() + std::string("/deep.mp3").size() < 4096) {
+        enter(fd, name);
+        path += "/" + name;
+    }
+    writeAt(fd, "deep.mp3");
+    const std::string readable = path + "/deep.mp3";
+    const std::string last(4094 - path.size(), 'e');  // path + "/" + last + "/" is 4096 bytes
+    enter(fd, last);
+    path += "/" + last;
+    writeAt(fd, "lost.mp3");
+    ::close(fd);
+    return {path + "/", readable};
+}
+
+// Removes a folder tree below dirFd entry by entry, without long paths.
+inline void RemoveTreeAt(int dirFd, const std::string& name)
+{
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlinkat(dirFd, name.c_str(), 0);
+        return;
+    }
+    if (DIR* dir = ::fdopendir(fd)) {
+        std::vector<std::string> names;
+        while (const dirent* d = ::readdir(dir)) {
+            const std::string n = d->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        for (const std::string& n : names)
+            RemoveTreeAt(::dirfd(dir), n);
+        ::closedir(dir);
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+}
+
+inline void RemoveTree(const std::string& path) { RemoveTreeAt(AT_FDCWD, path); }
 
 } // namespace pellucon::test

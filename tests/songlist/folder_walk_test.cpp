@@ -1,0 +1,225 @@
+// The folder listing and the walk: listing order, what is walked, what is
+// read, what is skipped, and the folders that cannot be listed.
+
+#include "songlist/FolderWalk.h"
+
+#include "platform/FolderListing.h"
+#include "platform/IoError.h"
+#include "songlist/SongFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+
+namespace pellucon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the walk must do with each name of the test tree.
+enum class Expect { Walk, Song, Candidate, File, Skip };
+
+// The walk's results, by the listing order the file system itself gives
+// (read here with readdir) and the expectation for each name.
+struct Walked {
+    std::vector<std::string> records;   // FileName of each record
+    std::vector<std::string> statuses;  // status texts
+    int files = 0;                      // fileExamined calls
+    std::vector<std::string> skipped;   // folderSkipped folders
+};
+
+void ExpectedWalk(const std::string& folder, const std::map<std::string, Expect>& expect, Walked& out)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr) << folder;
+    std::vector<std::string> names;
+    while (const dirent* d = ::readdir(dir))
+        names.emplace_back(d->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        if (name == "." || name == "..")
+            continue;
+        ASSERT_TRUE(expect.count(name)) << name;
+        switch (expect.at(name)) {
+        case Expect::Walk: ExpectedWalk(folder + name + "/", expect, out); break;
+        case Expect::Song: out.records.push_back(folder + name); [[fallthrough]];
+        case Expect::Candidate: out.statuses.push_back(folder + name); [[fallthrough]];
+        case Expect::File: ++out.files; break;
+        case Expect::Skip: break;
+        }
+    }
+}
+
+Walked Walk(const std::string& scanFolder, bool scanMP3 = true, bool scanVQF = true)
+{
+    TRunState state;
+    state.ScanMP3 = scanMP3;
+    state.ScanVQF = scanVQF;
+    state.TextList = true;
+    Walked out;
+    TRunCallbacks callbacks;
+    callbacks.status = [&](const std::string& text) { out.statuses.push_back(text); };
+    callbacks.fileExamined = [&] { ++out.files; };
+    callbacks.folderSkipped = [&](const std::string& folder, const EInOutError&) {
+        out.skipped.push_back(folder);
+    };
+    TListFile list = TListFile::CreatePrivate();
+    scandirs(state, list, scanFolder, callbacks);
+    EXPECT_EQ(state.SongCount, list.Count());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TSongRecord record;
+        list.Read(i, record);
+        out.records.emplace_back(record.Text(TSongField::FileName));
+    }
+    return out;
+}
+
+class FolderWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string mp3 = test::Mp3Bytes(300);
+        const std::string vqf = test::VqfBytes({"T", "", "", "A", std::nullopt, std::nullopt, 80});
+        test::WriteBytes(tree / "a.mp3", mp3);
+        test::WriteBytes(tree / ".dot.mp3", mp3);  // a hidden file is examined
+        test::WriteBytes(tree / "notes.txt", "text");
+        test::WriteBytes(tree / "empty.mp3", "");
+        test::WriteBytes(tree / "\xFF\xFE bad utf-8.MP3", mp3);
+        test::WriteBytes(tree / "sub/b.mp3", mp3);
+        test::WriteBytes(tree / "sub/deeper/c.vqf", vqf);
+        test::WriteBytes(tree / "sub/deeper/d.mp3", mp3);
+        test::WriteBytes(tree / "x.mp3/inside.mp3", mp3);   // a real folder named *.mp3 is walked
+        fs::create_directory(tree / "y.vqf");
+        test::WriteBytes(tree / ".hidden/h.mp3", mp3);
+        fs::create_directory_symlink("sub", tree / "linkdir.mp3");
+        fs::create_directory_symlink(".", tree / "loop");
+        fs::create_directory_symlink("..", tree / "sub/up");
+        fs::create_symlink("self.mp3", tree / "self.mp3");
+        fs::create_symlink("nowhere.mp3", tree / "dangling.mp3");
+        fs::create_symlink("sub/b.mp3", tree / "filelink.mp3");
+        ASSERT_EQ(::mkfifo((tree / "fifo.mp3").c_str(), 0644), 0);
+    }
+
+    const std::map<std::string, Expect> expect = {
+        {"a.mp3", Expect::Song},          {".dot.mp3", Expect::Song},
+        {"notes.txt", Expect::File},      {"empty.mp3", Expect::Candidate},
+        {"\xFF\xFE bad utf-8.MP3", Expect::Song},
+        {"sub", Expect::Walk},            {"b.mp3", Expect::Song},
+        {"deeper", Expect::Walk},         {"c.vqf", Expect::Song},
+        {"d.mp3", Expect::Song},          {"x.mp3", Expect::Walk},
+        {"inside.mp3", Expect::Song},     {"y.vqf", Expect::Walk},
+        {".hidden", Expect::Skip},        {"linkdir.mp3", Expect::Skip},
+        {"loop", Expect::Skip},           {"up", Expect::Skip},
+        {"self.mp3", Expect::Skip},       {"dangling.mp3", Expect::Skip},
+        {"filelink.mp3", Expect::Song},   {"fifo.mp3", Expect::Skip},
+    };
+    test::TempDir tree;
+};
+
+TEST_F(FolderWalkTest, ListingKindsAndSizes)
+{
+    struct Row {
+        std::string name;
+        TEntryKind kind;
+        int64_t size;
+    };
+    const Row rows[] = {
+        {"a.mp3", TEntryKind::File, 300},          {"notes.txt", TEntryKind::File, 4},
+        {"empty.mp3", TEntryKind::File, 0},        {"sub", TEntryKind::Directory, 0},
+        {".hidden", TEntryKind::Directory, 0},     {"linkdir.mp3", TEntryKind::LinkToFolder, 0},
+        {"loop", TEntryKind::LinkToFolder, 0},     {"self.mp3", TEntryKind::Other, 0},
+        {"dangling.mp3", TEntryKind::Other, 0},    {"filelink.mp3", TEntryKind::File, 300},
+        {"fifo.mp3", TEntryKind::Other, 0},
+    };
+    const std::vector<TListedEntry> entries = ListFolder(tree.path());
+    std::vector<std::string> names;
+    for (const TListedEntry& e : entries)
+        names.push_back(e.name);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto it = std::find(names.begin(), names.end(), row.name);
+        ASSERT_NE(it, names.end());
+        const TListedEntry& e = entries[static_cast<std::size_t>(it - names.begin())];
+        EXPECT_EQ(e.kind, row.kind);
+        if (row.kind == TEntryKind::File) {
+            EXPECT_EQ(e.size, row.size);
+        }
+    }
+    EXPECT_EQ(entries.size(), 15u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "."), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ".."), 0);
+}
+
+TEST_F(FolderWalkTest, DepthFirstInListingOrder)
+{
+    Walked expected;
+    ExpectedWalk(tree.path() + "/", expect, expected);
+    const Walked walked = Walk(tree.path());
+    EXPECT_EQ(walked.records, expected.records);
+    EXPECT_EQ(walked.statuses, expected.statuses);
+    EXPECT_EQ(walked.files, expected.files);
+    EXPECT_TRUE(walked.skipped.empty());
+    EXPECT_EQ(walked.records.size(), 8u);
+
+    // A trailing "/" is not doubled.
+    EXPECT_EQ(Walk(tree.path() + "/").records, expected.records);
+}
+
+TEST_F(FolderWalkTest, ScanFlagsChooseTheTypes)
+{
+    Walked expected;
+    ExpectedWalk(tree.path() + "/", expect, expected);
+    const Walked vqfOnly = Walk(tree.path(), false, true);
+    EXPECT_EQ(vqfOnly.records, std::vector<std::string>{tree.path() + "/sub/deeper/c.vqf"});
+    EXPECT_EQ(vqfOnly.files, expected.files);
+    EXPECT_TRUE(Walk(tree.path(), false, false).records.empty());
+}
+
+TEST(FolderWalk, UnlistableSubFolderIsSkippedAndReported)
+{
+    test::TempDir tree;
+    const std::string mp3 = test::Mp3Bytes(300);
+    test::WriteBytes(tree / "before/a.mp3", mp3);
+    const auto [tooDeep, deepSong] = test::MakeTooDeepFolders(tree / "before", mp3);
+    const std::vector<std::string> shallow = Walk(tree / "before").records;
+    const Walked walked = Walk(tree.path());
+    EXPECT_EQ(walked.skipped, std::vector<std::string>{tooDeep});
+    EXPECT_EQ(walked.records.size(), 2u);  // a.mp3 and deep.mp3, not lost.mp3
+    EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), tree / "before/a.mp3"),
+              walked.records.end());
+    // The record's field holds the long path cut to its 255 bytes.
+    EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), deepSong.substr(0, 255)),
+              walked.records.end());
+
+    if (::geteuid() != 0) {
+        // Without root, a folder without permissions is the everyday case.
+        test::WriteBytes(tree / "closed/c.mp3", mp3);
+        fs::permissions(tree / "closed", fs::perms::none);
+        const Walked closed = Walk(tree.path());
+        EXPECT_EQ(closed.skipped.size(), 2u);
+        EXPECT_EQ(closed.records.size(), 2u);
+    }
+    test::RemoveTree(tree / "before");
+}
+
+TEST(FolderWalk, ScanFolderThatCannotBeListedIsAnError)
+{
+    test::TempDir tree;
+    test::WriteBytes(tree / "file", "x");
+    for (const std::string& folder : {tree / "missing", tree / "file"}) {
+        SCOPED_TRACE(folder);
+        try {
+            Walk(folder);
+            FAIL() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), kIoFileNotFound);
+            EXPECT_EQ(e.path(), folder + "/");
+        }
+    }
+}
+
+} // namespace
+} // namespace pellucon
