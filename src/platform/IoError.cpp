@@ -48,7 +48,13 @@ EInOutError::EInOutError(int code, std::string message, std::string path)
 
 void ThrowIoErrno(int err, const std::string& path)
 {
-    throw EInOutError(IoCodeFromErrno(err), path);
+    const int code = IoCodeFromErrno(err);
+    // An errno without a mapping keeps its number, and a few of those numbers
+    // are codes of the table (EIO is 5, "File access denied"): give them the
+    // generic message, so that a failing disk is not shown as a denial.
+    if (code == err && err != ENOENT && IoErrorMessage(code) != "I/O error " + std::to_string(code))
+        throw EInOutError(code, "I/O error " + std::to_string(code), path);
+    throw EInOutError(code, path);
 }
 
 } // namespace pellucon
