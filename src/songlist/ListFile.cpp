@@ -160,8 +160,14 @@ void TListFile::Exchange(int32_t i, int32_t j)
 {
     unsigned char* a = impl_->At(i);
     unsigned char* b = impl_->At(j);
-    if (a != b)
-        std::swap_ranges(a, a + kSongRecordSize, b);
+    if (a != b) {
+        // Whole-record copies: memcpy moves them many times faster than a
+        // byte-wise swap would.
+        unsigned char held[kSongRecordSize];
+        std::memcpy(held, a, kSongRecordSize);
+        std::memcpy(a, b, kSongRecordSize);
+        std::memcpy(b, held, kSongRecordSize);
+    }
     impl_->recordsWritten += 2;
 }
 
