@@ -1,0 +1,247 @@
+// Whole generation runs over small trees: the exact bytes of songs.htm,
+// songs.bbs and the .vql files, the status texts and gauge, the run state,
+// the walk order of an unsorted list, and the failures.
+
+#include "songlist/GenerationRun.h"
+
+#include "platform/FolderListing.h"
+#include "platform/IoError.h"
+#include "songlist/SongFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace pellucon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Row "<td>" number "|" stream "|" title "|" time "|" / type "|" filename "|" size "</td>";
+// header "<th>" author "</th>".
+TListTemplates SimpleTemplates()
+{
+    TListTemplates t;
+    t.song = {"<td>", "|", "|", "|", "|", "|", "|", "</td>"};
+    t.schoice = {"number", "stream", "title", "time/bps", "type", "filename", "filesize"};
+    t.title = {"<th>", "</th>", "", "", "", "", "", ""};
+    t.tchoice = {"author", "none", "none", "none", "none", "none", "none"};
+    return t;
+}
+
+class GenerationRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("TMPDIR");
+        oldTmp_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+
+        test::WriteBytes(tree / "a.vqf",
+                         test::VqfBytes({"Alpha", "", "", "Band", std::nullopt, std::nullopt, 80}, 2400000));
+        test::WriteSparse(tree / "b.mp3", 4000000,
+                          {{0, "\xFF\xFB\x90"}, {4000000 - 128, test::Id3v1Block({"Zed <b>&", "Band", "Live", ""})}});
+        test::WriteBytes(tree / "sub/c.mp3", test::Mp3Bytes(1000));
+        test::WriteBytes(tree / "sub/notes.txt", "not a song");
+
+        state.ScanMP3 = true;
+        state.ScanVQF = true;
+        state.OutputDir = out.path() + "/";
+        options.ScanFolder = tree.path();
+        options.templates = SimpleTemplates();
+        callbacks.status = [this](const std::string& text) { events.push_back("status " + text); };
+        callbacks.gaugeVisible = [this](bool on) { events.push_back(on ? "gauge shown" : "gauge hidden"); };
+        callbacks.gauge = [this](int) {
+            if (events.back() != "gauge")
+                events.push_back("gauge");
+        };
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "the list file was left behind";
+        if (oldTmp_)
+            ::setenv("TMPDIR", oldTmp_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+    std::string root() const { return tree.path() + "/"; }
+
+    std::vector<std::string> OutputNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out.path()))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TempDir tmp;
+    test::TempDir tree;
+    test::TempDir out;
+    TRunState state;
+    TRunOptions options;
+    TRunCallbacks callbacks;
+    std::vector<std::string> events;
+
+private:
+    std::optional<std::string> oldTmp_;
+};
+
+TEST_F(GenerationRunTest, SortedHtmlList)
+{
+    RunGeneration(state, options, callbacks);
+
+    const std::string r = root();
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm"),
+              "<body>\r\n"
+              "<table width=\"100%\">\r\n"
+              "<tr><th>Band</th></tr>\r\n"
+              "<tr><td>1|a.vql|Alpha|[04:00,80kbit/s]|\r\n"
+              "VQF|" + r + "a.vqf|2400000</td></tr>\r\n"
+              "<tr><td>2|" + r + "b.mp3|Zed &lt;b&gt;&amp;|[04:10,128kbit/s]|\r\n"
+              "MP3|" + r + "b.mp3|4000000</td></tr>\r\n"
+              "<tr><th>Unknown artist</th></tr>\r\n"
+              "<tr><td>3|" + r + "sub/c.mp3||[00:00,128kbit/s]|\r\n"
+              "MP3|" + r + "sub/c.mp3|1000</td></tr>\r\n"
+              "</table>\r\n"
+              "</body>\r\n");
+    EXPECT_EQ(test::ReadBytes(out / "a.vql"), r + "a.vqf");
+    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"a.vql", "songs.htm"}));
+
+    // Status texts: the candidates' paths in walk order, then sorting, done.
+    std::vector<std::string> expected = {"status Working..."};
+    std::vector<std::string> walkOrder;
+    for (const TListedEntry& e : ListFolder(tree.path())) {
+        if (e.name == "sub")
+            walkOrder.push_back(r + "sub/c.mp3");
+        else
+            walkOrder.push_back(r + e.name);
+    }
+    for (const std::string& path : walkOrder)
+        expected.push_back("status " + path);
+    expected.insert(expected.end(), {"status Sorting... ", "gauge shown", "gauge", "gauge hidden",
+                                     "status Finished."});
+    EXPECT_EQ(events, expected);
+
+    EXPECT_EQ(state.SongTotal, 3);
+    EXPECT_EQ(state.SongCount, 3);
+    EXPECT_EQ(state.LastAuthor, "Unknown artist");
+    EXPECT_EQ(state.StatusPath, walkOrder.back());
+    EXPECT_FALSE(state.TextList);
+}
+
+TEST_F(GenerationRunTest, UnsortedListKeepsTheWalkOrder)
+{
+    options.sort = false;
+    options.headers = false;
+    RunGeneration(state, options, callbacks);
+
+    // The second line of each song: type|filename|size.
+    std::vector<std::string> listed;
+    std::istringstream html(test::ReadBytes(out / "songs.htm"));
+    for (std::string line; std::getline(html, line);) {
+        if (line.rfind("MP3|", 0) == 0 || line.rfind("VQF|", 0) == 0)
+            listed.push_back(line.substr(4, line.rfind('|') - 4));
+    }
+    std::vector<std::string> walkOrder;
+    for (const TListedEntry& e : ListFolder(tree.path()))
+        walkOrder.push_back(root() + (e.name == "sub" ? "sub/c.mp3" : e.name));
+    EXPECT_EQ(listed, walkOrder);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "gauge shown"), 0);
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm").find("<th>"), std::string::npos);
+}
+
+std::string Repeat(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
+
+// The six lines that open an author's group, the author padded to 37.
+std::string Banner(std::string author)
+{
+    author.resize(37, ' ');
+    return "\r\n" + Repeat(19, '\xCD') + '\xD1' + Repeat(39, '\xCD') + '\xD1' + Repeat(19, '\xCD') + "\r\n" +
+           "  " + Repeat(4, '\xB0') + Repeat(4, '\xB1') + Repeat(4, '\xB2') + Repeat(4, '\xDB') + " \xB3 " +
+           author + " \xB3 " + Repeat(4, '\xDB') + Repeat(4, '\xB2') + Repeat(4, '\xB1') + Repeat(4, '\xB0') +
+           "\r\n" + Repeat(19, '\xC4') + '\xC1' + Repeat(39, '\xC4') + '\xC1' + Repeat(19, '\xC4') + "\r\n" +
+           "File Name       Size   Description of song                      Properties\r\n" +
+           Repeat(79, '\xCD') + "\r\n";
+}
+
+TEST_F(GenerationRunTest, TextListWithComposedAuthors)
+{
+    options.format = 1;
+    options.fullname = true;
+    RunGeneration(state, options, callbacks);
+
+    EXPECT_EQ(test::ReadBytes(out / "songs.bbs"),
+              Banner("Band") +
+              "a.vqf         2400000  Alpha                                   [04:00,80kbit/s]\r\n" +
+              Banner("Band [Live]") +
+              "b.mp3         4000000  Zed <b>&                               [04:10,128kbit/s]\r\n" +
+              Banner("Unknown artist") +
+              "c.mp3            1000                                         [00:00,128kbit/s]\r\n");
+    EXPECT_EQ(OutputNames(), std::vector<std::string>{"songs.bbs"});  // no link files
+    EXPECT_TRUE(state.TextList);
+    EXPECT_TRUE(state.ComposeAuthor);
+}
+
+TEST_F(GenerationRunTest, NoFormatChosenWritesNoList)
+{
+    options.format = -1;
+    RunGeneration(state, options, callbacks);
+    EXPECT_TRUE(fs::is_empty(out.path()));  // no list, and no link files either
+    EXPECT_EQ(state.SongTotal, 3);
+    EXPECT_TRUE(state.TextList);
+    EXPECT_NE(std::find(events.begin(), events.end(), "status Sorting... "), events.end());
+    EXPECT_EQ(events.back(), "status Finished.");
+}
+
+TEST_F(GenerationRunTest, TreeWithoutSongs)
+{
+    options.ScanFolder = (tree / "sub") + "/";
+    fs::remove(tree / "sub/c.mp3");
+    state.LastAuthor = "from the last run";
+    RunGeneration(state, options, callbacks);
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm"),
+              "<body>\r\n<table width=\"100%\">\r\n</table>\r\n</body>\r\n");
+    EXPECT_EQ(state.SongTotal, 0);
+    EXPECT_EQ(state.LastAuthor, "");
+    EXPECT_EQ(events.back(), "status Finished.");
+}
+
+TEST_F(GenerationRunTest, FailuresStopTheRunAndNameTheFile)
+{
+    // A VQF file cut short inside its header.
+    std::string cut = test::VqfBytes({std::string(50, 't'), "", "", "A", std::nullopt, std::nullopt, 80});
+    cut.resize(60);
+    test::WriteBytes(tree / "sub/cut.vqf", cut);
+    try {
+        RunGeneration(state, options, callbacks);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+        EXPECT_EQ(e.path(), root() + "sub/cut.vqf");
+    }
+    EXPECT_FALSE(fs::exists(out / "songs.htm"));
+    fs::remove(tree / "sub/cut.vqf");
+
+    // An output folder that is not there.
+    state.OutputDir = out / "missing/";
+    options.format = 1;
+    try {
+        RunGeneration(state, options, callbacks);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoFileNotFound);
+        EXPECT_EQ(e.path(), out / "missing/songs.bbs");
+    }
+
+    // A scan folder that is not there.
+    options.ScanFolder = tree / "nothing";
+    EXPECT_THROW(RunGeneration(state, options, callbacks), EInOutError);
+}
+
+} // namespace
+} // namespace pellucon
