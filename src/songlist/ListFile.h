@@ -27,7 +27,8 @@ public:
     int32_t Count() const;
 
     // Positioned access by record index; Flush() of the appended records
-    // happens before the first of these.
+    // happens before the first of these. An index outside the list is
+    // "Read beyond end of file"; Write at Count() appends.
     void Read(int32_t index, TSongRecord& record);
     void Write(int32_t index, const TSongRecord& record);
 
