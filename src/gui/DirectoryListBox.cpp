@@ -1,0 +1,104 @@
+#include "gui/DirectoryListBox.h"
+
+#include "formats/Cp1251.h"
+#include "gui/DriveComboBox.h"
+#include "gui/ErrorBox.h"
+#include "gui/FileListBox.h"
+#include "gui/FolderEntries.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+
+namespace pellucon {
+
+namespace {
+constexpr int kRawPathRole = Qt::UserRole;
+
+QTreeWidgetItem* MakeItem(const std::string& path, const std::string& shownName, const QIcon& icon)
+{
+    auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(DecodeFileNameForDisplay(shownName))));
+    item->setIcon(0, icon);
+    item->setData(0, kRawPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    return item;
+}
+} // namespace
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setIndentation(8);
+    setUniformRowHeights(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { EnterItem(item); });
+}
+
+void TDirectoryListBox::EnterItem(QTreeWidgetItem* item)
+{
+    try {
+        setDirectory(pathAt(item));
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+std::string TDirectoryListBox::pathAt(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, kRawPathRole).toByteArray().toStdString() : std::string();
+}
+
+void TDirectoryListBox::setDirectory(const std::string& folder)
+{
+    if (folder == directory_)
+        return;
+    const auto subFolders = ListSubFolders(folder);
+    if (fileList_)
+        fileList_->setDirectory(folder);
+    if (!directory_.empty())
+        lastFolderOfDrive_[DriveRootOf(directory_)] = directory_;
+    directory_ = folder;
+    Show(folder, subFolders);
+    emit changed();
+}
+
+void TDirectoryListBox::setDrive(const std::string& driveRoot)
+{
+    if (!directory_.empty() && DriveRootOf(directory_) == driveRoot)
+        return;
+    const auto last = lastFolderOfDrive_.find(driveRoot);
+    setDirectory(last != lastFolderOfDrive_.end() ? last->second : driveRoot);
+}
+
+void TDirectoryListBox::Show(const std::string& folder, const std::vector<std::string>& subFolders)
+{
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    clear();
+
+    // The chain "/" > "home" > "user", each ancestor one level deeper.
+    QTreeWidgetItem* parent = MakeItem("/", "/", openIcon);
+    addTopLevelItem(parent);
+    size_t start = 1;
+    while (start < folder.size()) {
+        size_t end = folder.find('/', start);
+        if (end == std::string::npos)
+            end = folder.size();
+        auto* child = MakeItem(folder.substr(0, end), folder.substr(start, end - start), openIcon);
+        parent->addChild(child);
+        parent = child;
+        start = end + 1;
+    }
+    for (const std::string& name : subFolders)
+        parent->addChild(MakeItem(JoinPath(folder, name), name, closedIcon));
+    expandAll();
+    setCurrentItem(parent);
+    scrollToItem(parent);
+}
+
+} // namespace pellucon

@@ -1,0 +1,92 @@
+#include "gui/FileListBox.h"
+
+#include "formats/Cp1251.h"
+#include "gui/FolderEntries.h"
+
+#include <QSignalBlocker>
+
+namespace pellucon {
+
+namespace {
+constexpr int kRawNameRole = Qt::UserRole;
+}
+
+TFileListBox::TFileListBox(QWidget* parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::changed);
+    connect(this, &QListWidget::itemClicked, this, [this] { emit changed(); });
+}
+
+void TFileListBox::setDirectory(const std::string& folder)
+{
+    if (folder == directory_)
+        return;
+    if (!filled_) {
+        directory_ = folder;
+        return;
+    }
+    auto names = ListMatchingFiles(folder, mask_);
+    directory_ = folder;
+    Fill(names);
+}
+
+void TFileListBox::setMask(const std::string& mask)
+{
+    if (mask == mask_)
+        return;
+    mask_ = mask;
+    if (filled_)
+        Reread();
+}
+
+void TFileListBox::Reread()
+{
+    Fill(ListMatchingFiles(directory_, mask_));
+}
+
+void TFileListBox::Fill(const std::vector<std::string>& names)
+{
+    {
+        // One change for the whole re-read, not one per removed selection.
+        const QSignalBlocker blocker(this);
+        clear();
+        for (const std::string& name : names) {
+            auto* item = new QListWidgetItem(QString::fromStdString(DecodeFileNameForDisplay(name)));
+            item->setData(kRawNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+            addItem(item);
+        }
+        setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        filled_ = true;
+    }
+    emit changed();
+}
+
+std::string TFileListBox::nameAt(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    if (!entry)
+        return {};
+    return entry->data(kRawNameRole).toByteArray().toStdString();
+}
+
+std::string TFileListBox::fileName() const
+{
+    const QListWidgetItem* focused = currentItem();
+    if (!focused || !focused->isSelected())
+        return {};
+    return JoinPath(directory_, focused->data(kRawNameRole).toByteArray().toStdString());
+}
+
+std::vector<std::string> TFileListBox::selectedNames() const
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < count(); ++row)
+        if (item(row)->isSelected())
+            names.push_back(nameAt(row));
+    return names;
+}
+
+} // namespace pellucon

@@ -1,0 +1,50 @@
+#pragma once
+// The file list: the ordinary files of one folder that match its mask, sorted
+// by name, several selectable (Ctrl/Shift). Names are shown decoded; the raw
+// bytes stay in each item and are what callers open.
+
+#include <string>
+#include <vector>
+
+#include <QListWidget>
+
+namespace pellucon {
+
+class TFileListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TFileListBox(QWidget* parent = nullptr);
+
+    const std::string& directory() const { return directory_; }
+    const std::string& mask() const { return mask_; }
+
+    // Before the first Reread() these only remember the value. Afterwards a
+    // value that differs (mask: letter case counts) re-reads the folder and
+    // reports a change. Raise EInOutError when the folder cannot be read; the
+    // list then keeps its old folder.
+    void setDirectory(const std::string& folder);
+    void setMask(const std::string& mask);
+
+    // Reads the folder again and reports a change.
+    void Reread();
+
+    // The current file: the folder joined with the focused entry when that
+    // entry is selected, otherwise empty.
+    std::string fileName() const;
+    // Raw names of the selected entries, in list order.
+    std::vector<std::string> selectedNames() const;
+    std::string nameAt(int row) const;
+
+signals:
+    // A re-read or a selection change ("change"), or a click on an entry.
+    void changed();
+
+private:
+    void Fill(const std::vector<std::string>& names);
+
+    std::string directory_;
+    std::string mask_;
+    bool filled_ = false;
+};
+
+} // namespace pellucon

@@ -1,0 +1,411 @@
+// TForm1's start-up and handlers.
+
+#include "gui/MainWindow.h"
+
+#include "formats/Cp1251.h"
+#include "gui/DirectoryListBox.h"
+#include "gui/DriveComboBox.h"
+#include "gui/ErrorBox.h"
+#include "gui/FileListBox.h"
+#include "gui/RadioGroup.h"
+#include "platform/IoError.h"
+#include "settings/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace pellucon {
+
+namespace {
+
+constexpr qint64 kProgressPaintMs = 50;
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+QString ToQString(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Setting a control to the value it already has runs nothing.
+void SetChecked(QCheckBox* box, bool checked)
+{
+    box->setChecked(checked);
+}
+
+void SetText(QLineEdit* edit, const std::string& text)
+{
+    const QString value = ToQString(text);
+    if (edit->text() != value) {
+        edit->setText(value);
+        edit->setCursorPosition(0);
+    }
+}
+
+void SetText(QComboBox* box, const std::string& text)
+{
+    const QString value = ToQString(text);
+    if (box->currentText() != value) {
+        box->setEditText(value);
+        box->lineEdit()->setCursorPosition(0);
+    }
+}
+
+std::string Text(const QLineEdit* edit)
+{
+    return edit->text().toStdString();
+}
+
+std::string Text(const QComboBox* box)
+{
+    return box->currentText().toStdString();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent)
+{
+    startFolder_ = CurrentFolder();
+    CreateControls();
+    try {
+        DirectoryListBox1->setDirectory(startFolder_);
+        DriveComboBox1->setDrive(DriveRootOf(startFolder_));
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+    ConnectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+const std::string& TForm1::fileListMask() const
+{
+    return FileListBox1->mask();
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(FileListBox1, &TFileListBox::changed, this, &TForm1::FileListBox1Change);
+    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TForm1::DriveComboBox1Change);
+    connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TForm1::DirectoryListBox1Change);
+    connect(Mask, &TRadioGroup::clicked, this, &TForm1::ChangeMask);
+    connect(Format, &TRadioGroup::clicked, this, &TForm1::FormatClick);
+    connect(headers, &QCheckBox::toggled, this, &TForm1::headersClick);
+    connect(flname, &QCheckBox::toggled, this, &TForm1::flnameClick);
+    connect(decyr, &QCheckBox::toggled, this, &TForm1::flnameClick);
+    connect(Scan, &QPushButton::clicked, this, &TForm1::Initialize);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::SaveSettings);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::RestoreSettings);
+}
+
+template <class Body>
+void TForm1::Guard(Body&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Coming onto the screen, the file list reads its folder and the drive box
+    // selects the current drive; both report their change.
+    Guard([&] { FileListBox1->Reread(); });
+    DriveComboBox1->ReportChange();
+    QTimer::singleShot(kActivationGraceMs, this, [this] { RunInitOnce(); });
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RunInitOnce();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Nothing is saved on the way out.
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void TForm1::RunInitOnce()
+{
+    if (initRan_ || !shownOnce_)
+        return;
+    initRan_ = true;
+    Init();
+}
+
+void TForm1::Init()
+{
+    bool opened = false;
+    Guard([&] {
+        auto store = std::make_unique<SettingsStore>();
+        store->Open();
+        settings_ = std::move(store);
+        opened = true;
+    });
+    // Set up even when the store failed, so that a run still has a place to
+    // write to and takes both song types.
+    runState_.OutputDir = DirectoryListBox1->directory() + "/";
+    runState_.ScanMP3 = true;
+    runState_.ScanVQF = true;
+    if (!opened)
+        return;
+    Guard([&] {
+        if (settings_->IsCreated())
+            LoadStoredSettings(*settings_, [this](SettingId id, const SettingValue& value) { ApplySetting(id, value); });
+        else
+            StoreSettings(*settings_, CaptureSettings());
+    });
+}
+
+void TForm1::ApplySetting(SettingId id, const SettingValue& value)
+{
+    const int k = static_cast<int>(id);
+    auto in = [k](SettingId first, SettingId last) { return k >= static_cast<int>(first) && k <= static_cast<int>(last); };
+    auto index = [k](SettingId first) { return static_cast<size_t>(k - static_cast<int>(first)); };
+    switch (id) {
+    case SettingId::flname: SetChecked(flname, std::get<bool>(value)); return;
+    case SettingId::cyrillic: SetChecked(decyr, std::get<bool>(value)); return;
+    case SettingId::PathToWinamp: SetText(Edit6, std::get<std::string>(value)); return;
+    case SettingId::mask: Mask->setItemIndex(std::get<int32_t>(value)); return;
+    case SettingId::format: Format->setItemIndex(std::get<int32_t>(value)); return;
+    case SettingId::headers: SetChecked(headers, std::get<bool>(value)); return;
+    case SettingId::sort: SetChecked(Sort, std::get<bool>(value)); return;
+    case SettingId::fullname: SetChecked(Fullname, std::get<bool>(value)); return;
+    default: break;
+    }
+    const std::string& text = std::get<std::string>(value);
+    if (in(SettingId::song1, SettingId::song8))
+        SetText(song[index(SettingId::song1)], text);
+    else if (in(SettingId::schoice1, SettingId::schoice7))
+        SetText(schoice[index(SettingId::schoice1)], text);
+    else if (in(SettingId::title1, SettingId::title8))
+        SetText(title[index(SettingId::title1)], text);
+    else if (in(SettingId::tchoice1, SettingId::tchoice7))
+        SetText(tchoice[index(SettingId::tchoice1)], text);
+}
+
+StoredSettings TForm1::CaptureSettings() const
+{
+    StoredSettings values;
+    values.flname = flname->isChecked();
+    values.cyrillic = decyr->isChecked();
+    values.PathToWinamp = Text(Edit6);
+    for (size_t i = 0; i < song.size(); ++i) {
+        values.song[i] = Text(song[i]);
+        values.title[i] = Text(title[i]);
+    }
+    for (size_t i = 0; i < schoice.size(); ++i) {
+        values.schoice[i] = Text(schoice[i]);
+        values.tchoice[i] = Text(tchoice[i]);
+    }
+    values.mask = Mask->itemIndex();
+    values.format = Format->itemIndex();
+    values.headers = headers->isChecked();
+    values.sort = Sort->isChecked();
+    values.fullname = Fullname->isChecked();
+    return values;
+}
+
+void TForm1::FileListBox1Change()
+{
+    const bool haveFile = !FileListBox1->fileName().empty();
+    Play->setEnabled(haveFile);
+    Stop->setEnabled(haveFile);
+    Pause->setEnabled(haveFile);
+    if (haveFile)
+        return;  // showing the file's tag is the tag editor's part
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, RichEdit1, Edit8})
+        edit->clear();
+    kbps->clear();
+    Stereo->clear();
+    Change[3]->setEnabled(true);
+    Change[5]->setEnabled(true);
+    Label1->hide();
+}
+
+void TForm1::DriveComboBox1Change()
+{
+    Guard([&] {
+        DirectoryListBox1->setDrive(DriveComboBox1->drive());
+        FileListBox1->setDirectory(DirectoryListBox1->directory());
+    });
+}
+
+void TForm1::DirectoryListBox1Change()
+{
+    Guard([&] { FileListBox1->setDirectory(DirectoryListBox1->directory()); });
+}
+
+void TForm1::ChangeMask()
+{
+    static const char* const masks[] = {"*.MP3", "*.VQF", "*.VQF;*.MP3"};
+    const int item = Mask->itemIndex();
+    if (item < 0 || item > 2)
+        return;
+    Guard([&] {
+        FileListBox1->setMask(masks[item]);
+        runState_.ScanMP3 = item != 1;
+        runState_.ScanVQF = item != 0;
+    });
+}
+
+void TForm1::SetHeaderControlsEnabled(bool enabled)
+{
+    for (QLineEdit* edit : title)
+        edit->setEnabled(enabled);
+    for (QComboBox* box : tchoice)
+        box->setEnabled(enabled);
+}
+
+void TForm1::SetRowControlsEnabled(bool enabled)
+{
+    for (QLineEdit* edit : song)
+        edit->setEnabled(enabled);
+    for (QComboBox* box : schoice)
+        box->setEnabled(enabled);
+}
+
+void TForm1::FormatClick()
+{
+    switch (Format->itemIndex()) {
+    case 0:
+        if (headers->isChecked())
+            SetHeaderControlsEnabled(true);
+        SetRowControlsEnabled(true);
+        break;
+    case 1:
+        SetHeaderControlsEnabled(false);
+        SetRowControlsEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::headersClick()
+{
+    if (Format->itemIndex() != 0)
+        return;
+    SetHeaderControlsEnabled(headers->isChecked());
+}
+
+void TForm1::flnameClick()
+{
+    // The proposed file name follows the current file's tag, which the tag
+    // editor shows; with no file shown there is nothing to compose.
+}
+
+void TForm1::PaintProgress(bool force)
+{
+    if (!force && sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < kProgressPaintMs)
+        return;
+    sinceLastPaint_.start();
+    StatusBar1->showMessage(QString::fromStdString(DecodeFileNameForDisplay(pendingStatus_)));
+    StatusBar1->repaint();
+    Percents->setValue(pendingGauge_);
+    if (Percents->isVisible() != pendingGaugeVisible_) {
+        Percents->setVisible(pendingGaugeVisible_);
+        repaint(Percents->geometry());
+    } else if (pendingGaugeVisible_) {
+        Percents->repaint();
+    }
+}
+
+void TForm1::Initialize()
+{
+    TRunOptions options;
+    options.ScanFolder = DirectoryListBox1->directory();
+    for (size_t i = 0; i < song.size(); ++i) {
+        options.templates.song[i] = Text(song[i]);
+        options.templates.title[i] = Text(title[i]);
+    }
+    for (size_t i = 0; i < schoice.size(); ++i) {
+        options.templates.schoice[i] = Text(schoice[i]);
+        options.templates.tchoice[i] = Text(tchoice[i]);
+    }
+    options.headers = headers->isChecked();
+    options.sort = Sort->isChecked();
+    options.fullname = Fullname->isChecked();
+    options.format = Format->itemIndex();
+
+    pendingStatus_ = StatusBar1->currentMessage().toStdString();
+    pendingGauge_ = Percents->value();
+    pendingGaugeVisible_ = Percents->isVisible();
+    sinceLastPaint_.invalidate();
+
+    // The run keeps this thread until it ends: no input and no timer tick is
+    // handled meanwhile, only the status line and the gauge are repainted.
+    TRunCallbacks callbacks;
+    callbacks.status = [this](const std::string& text) {
+        pendingStatus_ = text;
+        PaintProgress(false);
+    };
+    callbacks.gaugeVisible = [this](bool visible) {
+        pendingGaugeVisible_ = visible;
+        PaintProgress(true);
+    };
+    callbacks.gauge = [this](int percent) {
+        pendingGauge_ = percent;
+        PaintProgress(false);
+    };
+    callbacks.folderSkipped = [this](const std::string& folder, const EInOutError& error) {
+        pendingStatus_ = "Skipped " + folder + ": " + error.what();
+        PaintProgress(true);
+    };
+    Guard([&] { RunGeneration(runState_, options, callbacks); });
+    PaintProgress(true);
+}
+
+void TForm1::SaveSettings()
+{
+    Guard([&] {
+        if (!settings_) {
+            auto store = std::make_unique<SettingsStore>();
+            store->Open();
+            settings_ = std::move(store);
+        }
+        StoreSettings(*settings_, CaptureSettings());
+    });
+}
+
+void TForm1::RestoreSettings()
+{
+    Guard([&] {
+        ApplyStoredSettings(StoredSettings::BuiltInDefaults(),
+                            [this](SettingId id, const SettingValue& value) { ApplySetting(id, value); });
+    });
+}
+
+} // namespace pellucon

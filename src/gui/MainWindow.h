@@ -1,0 +1,147 @@
+#pragma once
+// TForm1, the program's one window: the folder, drive and file lists, the tag
+// editor, the template rows, the generator options, the buttons, the gauge and
+// the status line, and the handlers that tie them to the core.
+
+#include "settings/StoredSettings.h"
+#include "songlist/GenerationRun.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+namespace pellucon {
+
+class SettingsStore;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TRadioGroup;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The first activation's handler: settings store, OutputDir, scan flags,
+    // then the stored values into the controls or the first-run store.
+    void Init();
+    // Selection change of the file list.
+    void FileListBox1Change();
+    // The three linked lists.
+    void DriveComboBox1Change();
+    void DirectoryListBox1Change();
+    // The generator options.
+    void ChangeMask();
+    void FormatClick();
+    void headersClick();
+    void flnameClick();
+    // "Generate!", "Save settings", "Restore default".
+    void Initialize();
+    void SaveSettings();
+    void RestoreSettings();
+
+    // Sets one control to a stored value, by the rule on changes made by the
+    // program: a value that differs runs the control's handler.
+    void ApplySetting(SettingId id, const SettingValue& value);
+    // The 38 control values as they stand.
+    StoredSettings CaptureSettings() const;
+
+    TRunState& runState() { return runState_; }
+    bool initRan() const { return initRan_; }
+    const std::string& startFolder() const { return startFolder_; }
+    const std::string& fileListMask() const;
+
+    // How long after the first show Init runs when no activation has come
+    // (an X server without a window manager activates a window only when the
+    // pointer enters it).
+    static constexpr int kActivationGraceMs = 300;
+
+signals:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void RunInitOnce();
+    void SetHeaderControlsEnabled(bool enabled);
+    void SetRowControlsEnabled(bool enabled);
+    void PaintProgress(bool force);
+
+    // Runs a handler's body; a failure shows the error box and ends only it.
+    template <class Body>
+    void Guard(Body&& body);
+
+    std::unique_ptr<SettingsStore> settings_;
+    TRunState runState_;
+    std::string startFolder_;
+    bool shownOnce_ = false;
+    bool initRan_ = false;
+
+    // What the run last reported, painted at most every 50 ms.
+    std::string pendingStatus_;
+    int pendingGauge_ = 0;
+    bool pendingGaugeVisible_ = false;
+    QElapsedTimer sinceLastPaint_;
+
+    // The controls, named as their object names.
+    TDirectoryListBox* DirectoryListBox1 = nullptr;
+    TDriveComboBox* DriveComboBox1 = nullptr;
+    TFileListBox* FileListBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* RichEdit1 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLineEdit* Edit8 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    std::array<QCheckBox*, 6> Change{};
+    QCheckBox* Permission = nullptr;
+    QCheckBox* Rename = nullptr;
+    QCheckBox* flname = nullptr;
+    QCheckBox* decyr = nullptr;
+    QLabel* Stereo = nullptr;
+    QLabel* kbps = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Save = nullptr;
+    std::array<QLineEdit*, 8> title{};
+    std::array<QComboBox*, 7> tchoice{};
+    std::array<QLineEdit*, 8> song{};
+    std::array<QComboBox*, 7> schoice{};
+    TRadioGroup* Mask = nullptr;
+    TRadioGroup* Format = nullptr;
+    QCheckBox* headers = nullptr;
+    QCheckBox* Sort = nullptr;
+    QCheckBox* Fullname = nullptr;
+    QPushButton* Scan = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Play = nullptr;
+    QPushButton* Pause = nullptr;
+    QPushButton* Stop = nullptr;
+    QProgressBar* Percents = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+} // namespace pellucon

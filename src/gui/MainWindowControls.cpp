@@ -1,0 +1,276 @@
+// The window's controls in their design state: kind, caption, position, size,
+// colours and fonts. No handler is connected here, so setting these values runs
+// nothing.
+
+#include "gui/MainWindow.h"
+
+#include "gui/DirectoryListBox.h"
+#include "gui/DriveComboBox.h"
+#include "gui/FileListBox.h"
+#include "gui/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace pellucon {
+
+namespace {
+
+QFont WindowFont()
+{
+    QFont font;
+    // Sans-serif faces of similar width stand in where the first is missing.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QFont SmallFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Small Fonts"), QStringLiteral("Nimbus Sans Narrow"),
+                      QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(9);
+    return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::HighlightedText, colour);
+    widget->setPalette(palette);
+}
+
+template <class W>
+W* Place(W* widget, const char* name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = Place(new QLabel(text, parent), name, x, y, w, h);
+    label->setAlignment(align);
+    return label;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                        bool checked = false)
+{
+    auto* box = Place(new QCheckBox(caption, parent), name, x, y, w, 17);
+    box->setChecked(checked);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* button = Place(new QPushButton(caption, parent), name, x, y, w, h);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h, bool enabled = true)
+{
+    auto* edit = Place(new QLineEdit(parent), name, x, y, w, h);
+    edit->setEnabled(enabled);
+    return edit;
+}
+
+QComboBox* MakeChoiceBox(QWidget* parent, const QString& name, const QStringList& items, int x, int y)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(x, y, 49, 21);
+    box->setEditable(true);
+    // Any typed text is kept as it stands, also one that is not an item.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    SetTextColour(box, Qt::red);
+    return box;
+}
+
+QPixmap DecorationPicture()
+{
+    QPixmap picture(97, 33);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 97, 33);
+    gradient.setColorAt(0, QColor(20, 20, 110));
+    gradient.setColorAt(1, QColor(0, 0, 0));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(QColor(255, 60, 60));
+    QFont font = WindowFont();
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Pellucon"));
+    return picture;
+}
+
+} // namespace
+
+void TForm1::CreateControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Pellucon v1.3"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(609, 386);
+    move(12, 12);
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    const StoredSettings initial = StoredSettings::WindowInitial();
+
+    // Top left: the three linked lists.
+    DirectoryListBox1 = Place(new TDirectoryListBox(this), "DirectoryListBox1", 8, 8, 169, 145);
+    DriveComboBox1 = Place(new TDriveComboBox(this), "DriveComboBox1", 8, 160, 169, 21);
+    SetTextColour(DriveComboBox1, Qt::red);
+    FileListBox1 = Place(new TFileListBox(this), "FileListBox1", 184, 8, 161, 145);
+    FileListBox1->setMask("*.vqf;*.mp3");
+    DirectoryListBox1->setFileList(FileListBox1);
+
+    // Top right: the tag editor.
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    MakeLabel(this, "Label2", QStringLiteral("Title"), 340, 19, 55, 13, right);
+    MakeLabel(this, "Label3", QStringLiteral("Author"), 340, 36, 55, 13, right);
+    MakeLabel(this, "Label4", QStringLiteral("Album"), 340, 53, 55, 13, right);
+    MakeLabel(this, "Label5", QStringLiteral("Copyright"), 340, 70, 55, 13, right);
+    MakeLabel(this, "Label6", QStringLiteral("Comment"), 340, 88, 55, 13, right);
+    Edit1 = MakeEdit(this, "Edit1", 400, 17, 161, 17, false);
+    Edit2 = MakeEdit(this, "Edit2", 400, 34, 161, 17, false);
+    Edit3 = MakeEdit(this, "Edit3", 400, 51, 161, 17, false);
+    Edit4 = MakeEdit(this, "Edit4", 400, 69, 161, 17, false);
+    RichEdit1 = MakeEdit(this, "RichEdit1", 400, 87, 161, 18, false);
+    MakeLabel(this, "Label7", QStringLiteral("Change"), 563, 2, 44, 13);
+    const std::array<int, 6> changeRows = {17, 34, 52, 69, 88, 108};
+    for (size_t i = 0; i < Change.size(); ++i) {
+        const std::string name = "Change" + std::to_string(i + 1);
+        Change[i] = MakeCheckBox(this, name.c_str(), QString(), 575, changeRows[i], 17);
+    }
+    Permission = MakeCheckBox(this, "Permission", QStringLiteral("&Permission to save"), 351, 107, 112);
+    Permission->setEnabled(false);
+    Edit5 = MakeEdit(this, "Edit5", 464, 106, 97, 18, false);
+    Edit8 = MakeEdit(this, "Edit8", 351, 126, 170, 21, false);
+    Rename = MakeCheckBox(this, "Rename", QStringLiteral("Rename file"), 527, 129, 80);
+    flname = MakeCheckBox(this, "flname", QString(), 351, 152, 15, initial.flname);
+    MakeLabel(this, "Label8", QStringLiteral("Compose filename of\nartist and song name"), 367, 149, 108, 26,
+              Qt::AlignLeft | Qt::AlignTop);
+    decyr = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 92, initial.cyrillic);
+    Save = MakeButton(this, "Save", QStringLiteral("Save"), 568, 168, 37, 17);
+    Save->setEnabled(false);
+
+    // Under the lists.
+    Stereo = MakeLabel(this, "Stereo", QStringLiteral("Stereo"), 184, 160, 42, 15);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("Select All"), 229, 160, 64, 18);
+    kbps = MakeLabel(this, "kbps", QStringLiteral("kbps"), 297, 160, 21, 15, right);
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("kbps"), 320, 160, 24, 15);
+    Label1->hide();
+
+    // The template rows: header fragments and choices, then the song row.
+    const QStringList headerChoices = {"author", "album", "time/bps", "copyright", "comment", "type", "none"};
+    const QStringList songChoices = {"title", "author", "album", "time/bps", "copyright", "comment",
+                                     "stream", "filename", "filesize", "number", "type", "none"};
+    auto* headerCaption = MakeLabel(this, "Label9", QStringLiteral("-= Header Format =-"), 280, 176, 110, 11);
+    auto* songCaption = MakeLabel(this, "Label10", QStringLiteral("-= String Format =-"), 283, 208, 110, 11);
+    for (QLabel* caption : {headerCaption, songCaption}) {
+        caption->setFont(SmallFont());
+        SetTextColour(caption, Qt::red);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        title[k] = MakeEdit(this, ("title" + std::to_string(i + 1)).c_str(), 8 + 80 * i, 187, 33, 21);
+        song[k] = MakeEdit(this, ("song" + std::to_string(i + 1)).c_str(), 8 + 80 * i, 219, 33, 21);
+        title[k]->setText(QString::fromStdString(initial.title[k]));
+        song[k]->setText(QString::fromStdString(initial.song[k]));
+        for (QLineEdit* edit : {title[k], song[k]}) {
+            SetTextColour(edit, Qt::blue);
+            edit->setCursorPosition(0);
+        }
+        if (i == 7)
+            break;
+        tchoice[k] = MakeChoiceBox(this, QStringLiteral("tchoice%1").arg(i + 1), headerChoices, 40 + 80 * i, 187);
+        schoice[k] = MakeChoiceBox(this, QStringLiteral("schoice%1").arg(i + 1), songChoices, 40 + 80 * i, 219);
+        schoice[k]->setMaxVisibleItems(12);
+        tchoice[k]->setEditText(QString::fromStdString(initial.tchoice[k]));
+        schoice[k]->setEditText(QString::fromStdString(initial.schoice[k]));
+    }
+
+    // The generator options.
+    Mask = Place(new TRadioGroup({QStringLiteral("Scan only for &MP3s"), QStringLiteral("Scan only for &VQFs"),
+                                  QStringLiteral("Scan &both types")}, this),
+                 "Mask", 8, 240, 169, 73);
+    Mask->setItemIndex(initial.mask);
+    Format = Place(new TRadioGroup({QStringLiteral("Create &HTML file"), QStringLiteral("Create &TEXT file")}, this),
+                   "Format", 192, 240, 161, 49);
+    Format->setItemIndex(initial.format);
+    headers = MakeCheckBox(this, "headers", QStringLiteral("&Include headers"), 207, 297, 140, initial.headers);
+    Sort = MakeCheckBox(this, "Sort", QStringLiteral("&Sort list"), 8, 320, 70, initial.sort);
+    Fullname = MakeCheckBox(this, "Fullname", QStringLiteral("&Compose artist name of artist and album"), 80, 320,
+                            275, initial.fullname);
+
+    // Buttons and the gauge.
+    Button1 = MakeButton(this, "Button1", QStringLiteral("Save settings"), 363, 248, 85, 25);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("Restore default"), 451, 248, 89, 25);
+    Scan = MakeButton(this, "Scan", QStringLiteral("Generate!"), 544, 248, 59, 25);
+    Play = MakeButton(this, "Play", QStringLiteral("Play"), 381, 272, 45, 25);
+    Pause = MakeButton(this, "Pause", QStringLiteral("Pause"), 429, 272, 43, 25);
+    Stop = MakeButton(this, "Stop", QStringLiteral("Stop"), 475, 272, 45, 25);
+    Percents = Place(new QProgressBar(this), "Percents", 360, 301, 241, 13);
+    Percents->setRange(0, 100);
+    Percents->setValue(0);
+    Percents->setAlignment(Qt::AlignCenter);
+    SetTextColour(Percents, Qt::red);
+    Percents->hide();
+
+    // Bottom: the player path, the decoration, the status line.
+    MakeLabel(this, "Label11", QStringLiteral("Path to Winamp"), 7, 343, 80, 13);
+    Edit6 = MakeEdit(this, "Edit6", 88, 340, 169, 21);
+    Edit6->setText(QString::fromStdString(initial.PathToWinamp));
+    Edit6->setCursorPosition(0);
+    auto* picture = Place(new QLabel(this), "Image1", 510, 332, 97, 33);
+    picture->setPixmap(DecorationPicture());
+    auto* version = MakeLabel(this, "Label12", QStringLiteral("v1.3"), 442, 350, 60, 13);
+    QFont bold = WindowFont();
+    bold.setBold(true);
+    version->setFont(bold);
+    SetTextColour(version, Qt::red);
+    StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 367, 609, 19);
+    StatusBar1->setSizeGripEnabled(false);
+    QPalette statusPalette = StatusBar1->palette();
+    statusPalette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    statusPalette.setColor(QPalette::WindowText, Qt::black);
+    StatusBar1->setPalette(statusPalette);
+    StatusBar1->setAutoFillBackground(true);
+
+    // The player's tick; its handler comes with the player link.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Timer1->start();
+}
+
+} // namespace pellucon
