@@ -49,19 +49,18 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
             stack.push_back({std::move(sub), std::move(entries), 0});  // level is stale now
             break;
         }
-        case TEntryKind::File: {
+        case TEntryKind::File:
+            if (IsSongCandidate(state, entry.name)) {
+                const std::optional<TSongRecord> record =
+                    ReadSong(state, level.folder, TFolderEntry{entry.name, {}, entry.size});
+                if (record)
+                    list.Append(*record);
+                if (callbacks.status)
+                    callbacks.status(state.StatusPath);
+            }
             if (callbacks.fileExamined)
                 callbacks.fileExamined();
-            if (!IsSongCandidate(state, entry.name))
-                break;
-            const std::optional<TSongRecord> record =
-                ReadSong(state, level.folder, TFolderEntry{entry.name, {}, entry.size});
-            if (record)
-                list.Append(*record);
-            if (callbacks.status)
-                callbacks.status(state.StatusPath);
             break;
-        }
         case TEntryKind::LinkToFolder:
         case TEntryKind::Other:
             // Never read as a song: a link to a folder is not followed, and a

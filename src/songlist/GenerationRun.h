@@ -49,7 +49,7 @@ struct TRunCallbacks {
     std::function<void(int percent)> gauge;
     // A sub-folder that cannot be listed is skipped, not walked.
     std::function<void(const std::string& folder, const EInOutError& error)> folderSkipped;
-    // Every file that the walk hands to the song reader (for a progress count).
+    // After each file that the walk has examined (for a progress count).
     std::function<void()> fileExamined;
 };
 

@@ -1,0 +1,354 @@
+// pellucon-list as a program: its files equal those of the engine run with
+// the same values; options, settings defaults, messages and exit codes.
+
+#include "settings/StoredSettings.h"
+#include "songlist/GenerationRun.h"
+#include "songlist/SongFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pellucon {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class PelluconListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string mp3 = test::Mp3Bytes(300000, test::Id3Texts{"Title", "Band", "Live", "c"});
+        test::WriteBytes(tree / "b.mp3", mp3);
+        test::WriteBytes(tree / "a.vqf",
+                         test::VqfBytes({"Alpha", "", "", "Band", std::nullopt, std::nullopt, 80}, 50000));
+        test::WriteBytes(tree / "sub/c.MP3", test::Mp3Bytes(2000));
+        test::WriteBytes(tree / "sub/z.vqf",
+                         test::VqfBytes({"Zulu", "", "", "Other", std::nullopt, std::nullopt, 96}, 9000));
+        fs::create_directories(home / "config");
+    }
+
+    void TearDown() override { EXPECT_TRUE(fs::is_empty(tmp.path())) << "temporary files left behind"; }
+
+    std::vector<std::string> Environment() const
+    {
+        return {"PATH=/usr/bin:/bin", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + (home / "config"),
+                "TMPDIR=" + tmp.path(), "LC_ALL=C"};
+    }
+
+    std::string SettingsFile() const { return home / "config/pellucon/settings.ini"; }
+
+    static std::vector<char*> Pointers(std::vector<std::string>& texts)
+    {
+        std::vector<char*> p;
+        for (std::string& t : texts)
+            p.push_back(t.data());
+        p.push_back(nullptr);
+        return p;
+    }
+
+    // Runs the program with stdout and stderr in files.
+    Result Run(std::vector<std::string> args, const std::string& cwd = {})
+    {
+        args.insert(args.begin(), PELLUCON_LIST_PROGRAM);
+        std::vector<std::string> env = Environment();
+        const std::string outPath = capture / "out", errPath = capture / "err";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.empty() ? home.path().c_str() : cwd.c_str());
+        pid_t pid = -1;
+        const int rc = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
+                                     Pointers(env).data());
+        posix_spawn_file_actions_destroy(&actions);
+        Result result;
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << args[0];
+            return result;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = test::ReadBytes(outPath);
+        result.err = test::ReadBytes(errPath);
+        return result;
+    }
+
+    // Runs the program with its standard error on a terminal; answers what
+    // the terminal received.
+    std::string RunOnTerminal(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), PELLUCON_LIST_PROGRAM);
+        std::vector<std::string> env = Environment();
+        std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (pid < 0) {
+            ADD_FAILURE() << "forkpty failed";
+            return {};
+        }
+        std::string seen;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                seen.append(buffer, static_cast<std::size_t>(n));
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;  // EIO once the child has closed the terminal
+        }
+        ::close(master);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+        return seen;
+    }
+
+    // The files the engine writes with these values, name -> bytes.
+    std::map<std::string, std::string> EngineFiles(const TRunOptions& options, bool scanMP3, bool scanVQF)
+    {
+        test::TempDir where;
+        TRunState state;
+        state.ScanMP3 = scanMP3;
+        state.ScanVQF = scanVQF;
+        state.OutputDir = where.path() + "/";
+        RunGeneration(state, options, {});
+        return Files(where.path());
+    }
+
+    static std::map<std::string, std::string> Files(const std::string& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(folder))
+            files[e.path().filename()] = test::ReadBytes(e.path());
+        return files;
+    }
+
+    TRunOptions DefaultOptions() const
+    {
+        const StoredSettings s = StoredSettings::BuiltInDefaults();
+        TRunOptions o;
+        o.ScanFolder = tree.path();
+        o.templates = {s.song, s.schoice, s.title, s.tchoice};
+        o.headers = s.headers;
+        o.sort = s.sort;
+        o.fullname = s.fullname;
+        o.format = s.format;
+        return o;
+    }
+
+    test::TempDir tree, out, home, tmp, capture;
+};
+
+struct OptionCase {
+    std::vector<std::string> args;
+    std::function<void(TRunOptions&)> change;
+    bool scanMP3 = true, scanVQF = true;
+};
+
+TEST_F(PelluconListTest, OptionsGiveWhatTheEngineWritesWithTheSameValues)
+{
+    const std::vector<OptionCase> cases = {
+        {{}, [](TRunOptions&) {}},
+        {{"--format", "text"}, [](TRunOptions& o) { o.format = 1; }},
+        {{"--format=html", "--no-sort"}, [](TRunOptions& o) { o.sort = false; }},
+        {{"--no-headers", "--fullname"}, [](TRunOptions& o) { o.headers = false; o.fullname = true; }},
+        {{"--no-sort", "--sort", "--headers", "--no-fullname"}, [](TRunOptions&) {}},
+        {{"--mask", "mp3"}, [](TRunOptions&) {}, true, false},
+        {{"--mask=vqf", "--format=text", "--no-headers"},
+         [](TRunOptions& o) { o.format = 1; o.headers = false; }, false, true},
+        {{"--mask", "both", "--quiet"}, [](TRunOptions&) {}},
+    };
+    for (const OptionCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        fs::remove_all(out.path());
+        fs::create_directory(out.path());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--output", out.path(), tree.path()});
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");  // not a terminal: no progress
+        TRunOptions expected = DefaultOptions();
+        c.change(expected);
+        const auto files = Files(out.path());
+        EXPECT_EQ(files, EngineFiles(expected, c.scanMP3, c.scanVQF));
+        EXPECT_TRUE(files.count(expected.format == 0 ? "songs.htm" : "songs.bbs"));
+    }
+    EXPECT_FALSE(fs::exists(SettingsFile()));  // never written
+}
+
+TEST_F(PelluconListTest, OutputGoesToTheCurrentFolderByDefault)
+{
+    const Result r = Run({tree.path()}, out.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Files(out.path()), EngineFiles(DefaultOptions(), true, true));
+}
+
+struct SettingsCase {
+    const char* what;
+    std::string file;
+    std::vector<std::string> args;
+    std::function<void(TRunOptions&)> change;
+    bool scanMP3 = true, scanVQF = true;
+};
+
+TEST_F(PelluconListTest, SettingsFileGivesTheDefaults)
+{
+    // Values missing from a created file load as empty texts, 0 and false.
+    auto stored = [](TRunOptions& o) {
+        o.templates = {};
+        o.headers = o.sort = o.fullname = false;
+    };
+    const std::vector<SettingsCase> cases = {
+        {"stored text format, MP3 only", "[Settings]\ncreated=1\nformat=1\nmask=0\n", {},
+         [&](TRunOptions& o) { stored(o); o.format = 1; }, true, false},
+        {"options override", "[Settings]\r\ncreated=1\r\nformat=1\r\nmask=0\r\nsort=1\r\n",
+         {"--format", "html", "--mask", "both", "--no-sort"},
+         [&](TRunOptions& o) { stored(o); o.format = 0; }},
+        {"stored templates and choices",
+         "[Settings]\ncreated=1\nsong1=<p>\nschoice1=title\nsong2= by \nschoice2=author\nheaders=1\n"
+         "title1=<h1>\ntchoice1=author\ntitle2=</h1>\nmask=1\nfullname=7\n", {},
+         [&](TRunOptions& o) {
+             stored(o);
+             o.templates.song[0] = "<p>";
+             o.templates.song[1] = " by ";
+             o.templates.schoice[0] = "title";
+             o.templates.schoice[1] = "author";
+             o.templates.title[0] = "<h1>";
+             o.templates.title[1] = "</h1>";
+             o.templates.tchoice[0] = "author";
+             o.headers = o.fullname = true;
+         }, false, true},
+        {"indexes clamped as the window clamps them", "[Settings]\ncreated=1\nformat=5\nmask=-1\n", {},
+         [&](TRunOptions& o) { stored(o); o.format = 1; }},
+        {"no selected format writes no list", "[Settings]\ncreated=1\nformat=-3\nmask=9\n", {},
+         [&](TRunOptions& o) { stored(o); o.format = -1; }},
+        {"not created: built-in defaults", "[Settings]\ncreated=0\nformat=1\nmask=0\n", {},
+         [](TRunOptions&) {}},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(SettingsFile(), c.file);
+        fs::remove_all(out.path());
+        fs::create_directory(out.path());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--output", out.path(), tree.path()});
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        TRunOptions expected = DefaultOptions();
+        c.change(expected);
+        EXPECT_EQ(Files(out.path()), EngineFiles(expected, c.scanMP3, c.scanVQF));
+        EXPECT_EQ(test::ReadBytes(SettingsFile()), c.file);  // never written
+    }
+}
+
+TEST_F(PelluconListTest, UnreadableSettingsFileStops)
+{
+    fs::create_directories(SettingsFile());  // a folder where the file should be
+    const Result r = Run({"--output", out.path(), tree.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "pellucon-list: " + SettingsFile() + ": Failed to get data for 'created'.\n");
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+TEST_F(PelluconListTest, BadCommandLinesShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus", tree.path()},        {"--format", "xml", tree.path()},
+        {tree.path(), "--format"},        {},
+        {tree.path(), tree.path()},       {"--mask=ogg", tree.path()},
+        {"--quiet=yes", tree.path()},     {"--sort=1", tree.path()},
+        {"-x", tree.path()},              {"--output", "", tree.path()},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const Result r = Run(args, out.path());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("pellucon-list: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nUsage: pellucon-list [options] FOLDER\n"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(out.path()));
+
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: pellucon-list [options] FOLDER\n", 0), 0u);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(PelluconListTest, ErrorsNameThePathAndDamageNothing)
+{
+    test::WriteBytes(out / "songs.htm", "the list of the last run");
+    std::string cut = test::VqfBytes({std::string(80, 't'), "", "", "A", std::nullopt, std::nullopt, 80});
+    cut.resize(90);
+    test::WriteBytes(tree / "sub/cut.vqf", cut);
+    test::WriteBytes(tree / "file", "");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--output", out.path(), tree.path()}, tree / "sub/cut.vqf: Read beyond end of file."},
+        {{"--output", out.path(), tree / "missing"}, tree / "missing/: File not found."},
+        {{"--output", out.path(), tree / "file"}, tree / "file/: File not found."},
+        {{"--output", out / "missing", tree.path()}, out / "missing/: File not found."},
+        {{"--output", tree / "file", tree.path()}, tree / "file/: File not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "pellucon-list: " + c.message + "\n");
+        EXPECT_EQ(test::ReadBytes(out / "songs.htm"), "the list of the last run");
+    }
+}
+
+TEST_F(PelluconListTest, SkippedFoldersAreNamed)
+{
+    const auto [tooDeep, deepSong] = test::MakeTooDeepFolders(tree / "sub", test::Mp3Bytes(200));
+    const Result r = Run({"--quiet", "--format", "text", "--output", out.path(), tree.path()});
+    test::RemoveTree(tree / "sub");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "pellucon-list: " + tooDeep + ": folder skipped: Invalid filename.\n");
+    EXPECT_TRUE(fs::exists(out / "songs.bbs"));
+}
+
+TEST_F(PelluconListTest, ProgressOnlyOnATerminal)
+{
+    const std::string seen = RunOnTerminal({"--output", out.path(), tree.path()});
+    EXPECT_NE(seen.find("4 files examined, 4 songs found"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Sorting... 100%"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Finished.\r\n4 songs, list written to " + out.path() + "/songs.htm, in "),
+              std::string::npos)
+        << seen;
+
+    EXPECT_EQ(RunOnTerminal({"--quiet", "--output", out.path(), tree.path()}), "");
+}
+
+} // namespace
+} // namespace pellucon
