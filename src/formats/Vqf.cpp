@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -161,6 +162,9 @@ private:
 };
 
 constexpr std::size_t kBlockSize = 32768;
+// How much of the copy is written before its write-out to the disk is started,
+// so that the final flush has little left to wait for.
+constexpr int64_t kWriteBehind = 8 << 20;
 
 void RewriteThroughCopy(const std::string& path, int64_t oldLength, const std::string& header,
                         const VqfProgress& progress)
@@ -187,6 +191,7 @@ void RewriteThroughCopy(const std::string& path, int64_t oldLength, const std::s
     int64_t readPos = oldLength + 4;
 
     const auto buffer = std::make_unique<unsigned char[]>(kBlockSize);
+    int64_t flushedTo = 0;
     for (;;) {
         const std::size_t got = source.readSomeAt(readPos, buffer.get(), kBlockSize);
         readPos += static_cast<int64_t>(got);
@@ -198,6 +203,11 @@ void RewriteThroughCopy(const std::string& path, int64_t oldLength, const std::s
             throw EInOutError(kIoDiskFull, "Disk Full", path);
         if (got < kBlockSize)
             break;
+        if (writePos - flushedTo >= kWriteBehind) {
+            // Only a hint to start writing; copy.sync() below is the guarantee.
+            ::sync_file_range(copy.fd(), flushedTo, writePos - flushedTo, SYNC_FILE_RANGE_WRITE);
+            flushedTo = writePos;
+        }
     }
 
     // The copy is on the disk before it takes the file's place in one step.
