@@ -17,6 +17,9 @@ TFileListBox::TFileListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::changed);
+    // A keyboard move selects before it moves the focus: report the focus too,
+    // so that the last report sees the entry that is now current.
+    connect(this, &QListWidget::currentItemChanged, this, &TFileListBox::changed);
     connect(this, &QListWidget::itemClicked, this, [this] { emit changed(); });
 }
 

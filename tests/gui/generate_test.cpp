@@ -1,0 +1,100 @@
+// "Generate!": the run takes the folder list's folder and the controls'
+// options and writes its list into OutputDir, the folder of start-up; a
+// failing run shows the error box and the window goes on.
+
+#include "WindowFixture.h"
+
+#include "gui/DirectoryListBox.h"
+#include "gui/RadioGroup.h"
+#include "songlist/SongFiles.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+using namespace pellucon;
+using namespace pellucon::test;
+
+class GenerateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void generate_data();
+    void generate();
+    void unwritableOutputFolder();
+};
+
+void GenerateTest::generate_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("maskItem");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("contains");
+    QTest::addColumn<QStringList>("lacks");
+    QTest::newRow("HTML, both types") << 0 << 2 << "songs.htm" << QStringList{"First Song", "Second Song", "Tale"}
+                                      << QStringList{"Outside"};
+    QTest::newRow("text list") << 1 << 2 << "songs.bbs" << QStringList{"First Song", "Tale"} << QStringList{"Outside"};
+    QTest::newRow("VQF only lists no MP3") << 0 << 1 << "songs.htm" << QStringList{"Tale"}
+                                           << QStringList{"First Song", "Second Song"};
+}
+
+void GenerateTest::generate()
+{
+    QFETCH(int, format);
+    QFETCH(int, maskItem);
+    QFETCH(QString, written);
+    QFETCH(QStringList, contains);
+    QFETCH(QStringList, lacks);
+
+    WindowPlace place;
+    const std::string scan = place.music() + "/scan";
+    WriteBytes(scan + "/one.mp3", Mp3Bytes(4096, Id3Texts{"First Song", "Artist", "Album", ""}));
+    WriteBytes(scan + "/deeper/two.MP3", Mp3Bytes(4096, Id3Texts{"Second Song", "Artist", "Album", ""}));
+    VqfTexts tale;
+    tale.title = "Tale";
+    tale.author = "Teller";
+    WriteBytes(scan + "/three.vqf", VqfBytes(tale));
+    WriteBytes(place.music() + "/outside.mp3", Mp3Bytes(4096, Id3Texts{"Outside", "Nobody", "", ""}));
+
+    auto form = StartWindow();
+    Control<TRadioGroup>(*form, "Format")->item(format)->click();
+    Control<TRadioGroup>(*form, "Mask")->item(maskItem)->click();
+    Control<TDirectoryListBox>(*form, "DirectoryListBox1")->setDirectory(scan);
+    Control<QPushButton>(*form, "Scan")->click();
+
+    QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
+    QCOMPARE(Control<QStatusBar>(*form, "StatusBar1")->currentMessage(), QStringLiteral("Finished."));
+    QVERIFY(!Control<QProgressBar>(*form, "Percents")->isVisible());
+    // Written where the window started, not into the scanned folder.
+    QVERIFY(!std::filesystem::exists(scan + "/" + written.toStdString()));
+    const QString list = QString::fromStdString(ReadBytes(place.music() + "/" + written.toStdString()));
+    for (const QString& text : contains)
+        QVERIFY2(list.contains(text), qPrintable(text));
+    for (const QString& text : lacks)
+        QVERIFY2(!list.contains(text), qPrintable(text));
+}
+
+void GenerateTest::unwritableOutputFolder()
+{
+    WindowPlace place;
+    WriteBytes(place.music() + "/one.mp3", Mp3Bytes(4096, Id3Texts{"First Song", "Artist", "", ""}));
+    WriteBytes(place.root() + "/plain-file", "x");
+    auto form = StartWindow();
+    auto* status = Control<QStatusBar>(*form, "StatusBar1");
+
+    // A folder below a regular file cannot exist, not even for root.
+    form->runState().OutputDir = place.root() + "/plain-file/";
+    Control<QPushButton>(*form, "Scan")->click();
+    QCOMPARE(place.errors.size(), 1);
+    QVERIFY(status->currentMessage() != QStringLiteral("Finished."));
+    QVERIFY(!std::filesystem::exists(place.music() + "/songs.htm"));
+
+    // The window goes on: the next run with a usable folder works.
+    form->runState().OutputDir = place.music() + "/";
+    Control<QPushButton>(*form, "Scan")->click();
+    QCOMPARE(place.errors.size(), 1);
+    QCOMPARE(status->currentMessage(), QStringLiteral("Finished."));
+    QVERIFY(QString::fromStdString(ReadBytes(place.music() + "/songs.htm")).contains("First Song"));
+}
+
+QTEST_MAIN(GenerateTest)
+#include "generate_test.moc"
