@@ -8,6 +8,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pellucon {
 
@@ -98,10 +99,11 @@ std::vector<TListedEntry> ListFolder(const std::string& folder)
         entry.name = name;
         switch (d->d_type) {
         case DT_DIR:
-            // A real folder: no look at it needed.
             entry.kind = TEntryKind::Directory;
             break;
         case DT_REG:
+            entry.kind = TEntryKind::File;
+            break;
         case DT_LNK:
         case DT_UNKNOWN:
             StatEntry(fd, entry, prefix);
@@ -113,6 +115,59 @@ std::vector<TListedEntry> ListFolder(const std::string& folder)
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+TOpenFolder::TOpenFolder(std::string path) : path_(std::move(path)) {}
+
+TOpenFolder::TOpenFolder(TOpenFolder&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1))
+{
+}
+
+TOpenFolder& TOpenFolder::operator=(TOpenFolder&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+TOpenFolder::~TOpenFolder() { Release(); }
+
+void TOpenFolder::Release() noexcept
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+File TOpenFolder::OpenRead(const std::string& name, int64_t& size)
+{
+    const std::string path = path_ + name;
+    if (fd_ < 0) {
+        do {
+            fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0)
+            ThrowIoErrno(errno, path);
+    }
+    int fd;
+    // Non-blocking, so that a fifo put in the file's place is refused below
+    // instead of waiting for a writer; reads of a regular file do not change.
+    do {
+        fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        ThrowIoErrno(errno, path);
+    File file = File::Adopt(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        ThrowIoErrno(errno, path);
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError(kIoAccessDenied, path);
+    size = static_cast<int64_t>(st.st_size);
+    return file;
 }
 
 } // namespace pellucon

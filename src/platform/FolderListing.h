@@ -1,10 +1,13 @@
 #pragma once
 // One folder's entries, in the order the file system lists them (not sorted),
 // without "." and "..". Links are resolved once: a link to a file is a file,
-// a link to a folder is reported as such and never followed further.
+// a link to a folder is reported as such and never followed further. Kinds
+// come from the listing itself where the file system gives them; an entry is
+// looked at (one fstatat) only when it does not, and for links.
+
+#include "platform/File.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +23,43 @@ enum class TEntryKind {
 struct TListedEntry {
     std::string name;   // the file system's bytes
     TEntryKind kind = TEntryKind::Other;
-    int64_t size = 0;   // for files: the size of the file (of the link's target)
+    // For a link to a file: the target's size. For a regular file the listing
+    // itself tells no size (-1): whoever opens the file takes the size from
+    // the open file, which saves a look per file that is never opened.
+    int64_t size = -1;
 };
 
 // Lists folder (a path, with or without a trailing "/"). A folder that cannot
 // be opened or read raises EInOutError naming folder.
 std::vector<TListedEntry> ListFolder(const std::string& folder);
+
+// A folder held open so that its files are opened by name, without the
+// whole path being looked up again for each of them. The descriptor is taken
+// when the first file is opened and can be given back at any time (a walk
+// does so before it enters a sub-folder, so that only one folder is held
+// open however deep the tree); the next open takes it again.
+class TOpenFolder {
+public:
+    explicit TOpenFolder(std::string path);   // path ends in "/"
+    TOpenFolder(TOpenFolder&& other) noexcept;
+    TOpenFolder& operator=(TOpenFolder&& other) noexcept;
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+    ~TOpenFolder();
+
+    const std::string& path() const { return path_; }
+
+    // Opens the regular file name of this folder read-only and answers its
+    // size. Anything but a regular file (a folder, a fifo) is refused as
+    // access denied without being read. Failures raise EInOutError naming
+    // path() + name.
+    File OpenRead(const std::string& name, int64_t& size);
+
+    void Release() noexcept;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 } // namespace pellucon

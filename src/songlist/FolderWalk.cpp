@@ -14,7 +14,7 @@ namespace {
 // keeps a stack of these instead of recursing, so a deep tree cannot exhaust
 // the call stack, and no folder stays open while its sub-folders are walked.
 struct TWalkLevel {
-    std::string folder;
+    TOpenFolder folder;
     std::vector<TListedEntry> entries;
     std::size_t next = 0;
 };
@@ -25,7 +25,7 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
                 const TRunCallbacks& callbacks)
 {
     std::vector<TWalkLevel> stack;
-    stack.push_back({folder, ListFolder(folder), 0});
+    stack.push_back({TOpenFolder(folder), ListFolder(folder), 0});
     while (!stack.empty()) {
         TWalkLevel& level = stack.back();
         if (level.next == level.entries.size()) {
@@ -37,7 +37,7 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
         case TEntryKind::Directory: {
             if (entry.name.front() == '.')
                 break;  // hidden: not walked, not read
-            std::string sub = level.folder + entry.name + "/";
+            std::string sub = level.folder.path() + entry.name + "/";
             std::vector<TListedEntry> entries;
             try {
                 entries = ListFolder(sub);
@@ -46,7 +46,10 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
                     callbacks.folderSkipped(sub, error);
                 break;
             }
-            stack.push_back({std::move(sub), std::move(entries), 0});  // level is stale now
+            // One folder held open at a time: this one is opened again when
+            // the walk comes back to its next file.
+            level.folder.Release();
+            stack.push_back({TOpenFolder(std::move(sub)), std::move(entries), 0});  // level is stale now
             break;
         }
         case TEntryKind::File:

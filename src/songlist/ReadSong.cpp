@@ -6,6 +6,8 @@
 #include "formats/Text.h"
 #include "formats/Vqf.h"
 #include "platform/File.h"
+#include "platform/FolderListing.h"
+#include "platform/IoError.h"
 
 #include <string_view>
 
@@ -59,25 +61,76 @@ std::string Stem(const std::string& name)
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
 }
 
-std::optional<TSongRecord> ReadMp3Song(TRunState& state, const std::string& folder,
+// Creates or overwrites the link file with exactly text. A link file that
+// already holds text (the list is made again into the same folder) is left
+// as it is; one that differs is overwritten in place. Cutting an existing
+// file to zero length first would make the file system flush it on close,
+// which costs a disk write per VQF song on every run.
+void WriteLinkFile(const std::string& path, const std::string& text)
+{
+    File link;
+    try {
+        link = File::OpenReadWrite(path);
+    } catch (const EInOutError& error) {
+        if (error.code() != kIoFileNotFound)
+            throw;
+        link = File::Create(path);
+    }
+    const int64_t size = link.size();
+    if (size == static_cast<int64_t>(text.size())) {
+        std::string stored(text.size(), '\0');
+        if (link.readSomeAt(0, stored.data(), stored.size()) == stored.size() && stored == text)
+            return;
+    }
+    link.writeAt(0, text.data(), text.size());
+    if (size > static_cast<int64_t>(text.size()))
+        link.truncate(static_cast<int64_t>(text.size()));
+    link.close();
+}
+
+// Where a song file is opened from: its folder's path, and the open folder
+// when the walk holds one.
+struct TSongSource {
+    const std::string& folder;
+    TOpenFolder* openFolder;
+};
+
+// Opens the song read-only; size is the listed size, or the open file's
+// size when the listing gave none.
+File OpenSong(const TSongSource& source, const TFolderEntry& entry, int64_t& size)
+{
+    if (source.openFolder) {
+        File file = source.openFolder->OpenRead(entry.name, size);
+        if (entry.size >= 0)
+            size = entry.size;
+        return file;
+    }
+    File file = File::OpenRead(source.folder + entry.name);
+    size = entry.size >= 0 ? entry.size : file.size();
+    return file;
+}
+
+std::optional<TSongRecord> ReadMp3Song(TRunState& state, const TSongSource& source,
                                        const TFolderEntry& entry)
 {
+    const std::string& folder = source.folder;
     state.StatusPath = folder + entry.name;
-    const File file = File::OpenRead(state.StatusPath);
-    if (!IsMpegAudio(file, entry.size))
+    int64_t size = 0;
+    const File file = OpenSong(source, entry, size);
+    if (!IsMpegAudio(file, size))
         return std::nullopt;
     ++state.SongCount;
 
     std::string title, artist, album, comment;
     TId3v1Tag tag;
-    if (ReadId3v1Tag(file, entry.size, tag)) {
+    if (ReadId3v1Tag(file, size, tag)) {
         title = Cp1251ToUtf8(TrimTagField(tag.Title()));
         artist = Cp1251ToUtf8(TrimTagField(tag.Artist()));
         album = Cp1251ToUtf8(TrimTagField(tag.Album()));
         comment = Cp1251ToUtf8(TrimTagField(tag.Comment()));
     }
     const unsigned bitRate = GetBitRate(file);
-    const int64_t seconds = bitRate == 0 ? 0 : entry.size * 8 / (int64_t{bitRate} * 1000);
+    const int64_t seconds = bitRate == 0 ? 0 : size * 8 / (int64_t{bitRate} * 1000);
 
     std::string author = AuthorText(artist, album, state.ComposeAuthor);
     if (author.empty())
@@ -95,23 +148,25 @@ std::optional<TSongRecord> ReadMp3Song(TRunState& state, const std::string& fold
     record.SetText(TSongField::Copyright, "");
     record.SetText(TSongField::Comment, comment);
     record.SetText(TSongField::TimeBps, TimeBpsText(seconds, bitRate));
-    record.SetFileSize(entry.size);
+    record.SetFileSize(size);
     return record;
 }
 
-TSongRecord ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry& entry)
+TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFolderEntry& entry)
 {
+    const std::string& folder = source.folder;
     ++state.SongCount;
     state.StatusPath = folder + entry.name;
     TVqfHeader header;
+    int64_t size = 0;
     {
-        const File file = File::OpenRead(state.StatusPath);
+        const File file = OpenSong(source, entry, size);
         header = ReadVqfHeader(file);
     }
     // A bit rate of 0 has no duration: it shows as 00:00.
     const int64_t half = header.BitRate / 2;
     const int64_t seconds =
-        half == 0 ? 0 : DivideRoundHalfEven(DivideRoundHalfEven(entry.size, 12000) * 48, half);
+        half == 0 ? 0 : DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half);
 
     const std::string album = Cp1251ToUtf8(header.Album);
     const std::string stream = Stem(entry.name) + ".vql";
@@ -128,14 +183,11 @@ TSongRecord ReadVqfSong(TRunState& state, const std::string& folder, const TFold
     record.SetText(TSongField::Stream, stream);
     record.SetText(TSongField::SongType, "VQF");
     record.SetText(TSongField::TimeBps, TimeBpsText(seconds, header.BitRate));
-    record.SetFileSize(entry.size);
+    record.SetFileSize(size);
 
     // The HTML list links to this file; it names the song's full path.
-    if (!state.TextList) {
-        File link = File::Create(state.OutputDir + stream);
-        link.writeAt(0, state.StatusPath.data(), state.StatusPath.size());
-        link.close();
-    }
+    if (!state.TextList)
+        WriteLinkFile(state.OutputDir + stream, state.StatusPath);
     return record;
 }
 
@@ -148,16 +200,31 @@ bool IsSongCandidate(const TRunState& state, std::string_view name)
            (state.ScanVQF && type == TSongFileType::VQF);
 }
 
-std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
-                                    const TFolderEntry& entry)
+namespace {
+
+std::optional<TSongRecord> ReadSongFrom(TRunState& state, const TSongSource& source,
+                                        const TFolderEntry& entry)
 {
     const TSongFileType type = SongFileType(entry.name);
     std::optional<TSongRecord> record;
     if (state.ScanMP3 && type == TSongFileType::MP3)
-        record = ReadMp3Song(state, folder, entry);
+        record = ReadMp3Song(state, source, entry);
     if (state.ScanVQF && type == TSongFileType::VQF)
-        record = ReadVqfSong(state, folder, entry);
+        record = ReadVqfSong(state, source, entry);
     return record;
+}
+
+} // namespace
+
+std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
+                                    const TFolderEntry& entry)
+{
+    return ReadSongFrom(state, TSongSource{folder, nullptr}, entry);
+}
+
+std::optional<TSongRecord> ReadSong(TRunState& state, TOpenFolder& folder, const TFolderEntry& entry)
+{
+    return ReadSongFrom(state, TSongSource{folder.path(), &folder}, entry);
 }
 
 } // namespace pellucon

@@ -12,9 +12,13 @@
 
 namespace pellucon {
 
+class TOpenFolder;
+
 struct TFolderEntry {
     std::string name;        // the file system's bytes
     std::string shortName;   // always empty on Linux (no 8.3 names)
+    // The size in bytes; -1 when the listing gave none: then it is taken
+    // from the opened file.
     int64_t size = 0;
 };
 
@@ -25,5 +29,9 @@ bool IsSongCandidate(const TRunState& state, std::string_view name);
 // Updates SongCount and StatusPath; writes the ".vql" file of a VQF song when
 // TextList is clear. Answers the record to append, if the entry is a song.
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry);
+
+// The same for the walk: the file is opened by name in the folder it holds
+// open (folder.path() is the folder).
+std::optional<TSongRecord> ReadSong(TRunState& state, TOpenFolder& folder, const TFolderEntry& entry);
 
 } // namespace pellucon

@@ -144,13 +144,43 @@ TEST_F(FolderWalkTest, ListingKindsAndSizes)
         ASSERT_NE(it, names.end());
         const TListedEntry& e = entries[static_cast<std::size_t>(it - names.begin())];
         EXPECT_EQ(e.kind, row.kind);
-        if (row.kind == TEntryKind::File) {
+        // A link's target is looked at; a regular file's size is left to
+        // whoever opens it, unless the file system tells no kinds.
+        if (row.kind == TEntryKind::File && row.name == "filelink.mp3") {
             EXPECT_EQ(e.size, row.size);
+        } else if (row.kind == TEntryKind::File) {
+            EXPECT_TRUE(e.size == -1 || e.size == row.size) << e.size;
         }
     }
     EXPECT_EQ(entries.size(), 15u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "."), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), ".."), 0);
+}
+
+TEST_F(FolderWalkTest, OpenFolderOpensOnlyRegularFiles)
+{
+    TOpenFolder folder(tree.path() + "/");
+    int64_t size = 0;
+    EXPECT_EQ(folder.OpenRead("a.mp3", size).size(), 300);
+    EXPECT_EQ(size, 300);
+    folder.Release();  // taken again by the next open
+    EXPECT_EQ(folder.OpenRead("filelink.mp3", size).path(), tree.path() + "/filelink.mp3");
+    EXPECT_EQ(size, 300);
+    const struct {
+        const char* name;
+        int code;
+    } refused[] = {{"fifo.mp3", kIoAccessDenied}, {"sub", kIoAccessDenied},
+                   {"dangling.mp3", kIoFileNotFound}, {"missing.mp3", kIoFileNotFound}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        try {
+            folder.OpenRead(r.name, size);
+            FAIL() << "opened";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), r.code);
+            EXPECT_EQ(e.path(), tree.path() + "/" + r.name);
+        }
+    }
 }
 
 TEST_F(FolderWalkTest, DepthFirstInListingOrder)

@@ -195,8 +195,19 @@ TEST_F(ReadSongTest, VqfLinkFileOnlyForTheHtmlList)
     test::WriteBytes(songs / "Track 1.vqf", VqfBytes({"T", "", "", "A", std::nullopt, std::nullopt, 80}));
     test::WriteBytes(out / "Track 1.vql", "an older, longer link text");
 
+    const std::string link = folder() + "Track 1.vqf";  // the full path, no line end
     ASSERT_TRUE(Read("Track 1.vqf"));
-    EXPECT_EQ(test::ReadBytes(out / "Track 1.vql"), folder() + "Track 1.vqf");  // no line end
+    EXPECT_EQ(test::ReadBytes(out / "Track 1.vql"), link);
+
+    // Another text of the same length is overwritten; the same text is left
+    // untouched (a list made again into the same folder).
+    test::WriteBytes(out / "Track 1.vql", std::string(link.size(), 'x'));
+    ASSERT_TRUE(Read("Track 1.vqf"));
+    EXPECT_EQ(test::ReadBytes(out / "Track 1.vql"), link);
+    const auto old = std::filesystem::file_time_type() + std::chrono::hours(24);
+    std::filesystem::last_write_time(out / "Track 1.vql", old);
+    ASSERT_TRUE(Read("Track 1.vqf"));
+    EXPECT_EQ(std::filesystem::last_write_time(out / "Track 1.vql"), old);
 
     std::filesystem::remove(out / "Track 1.vql");
     state.TextList = true;
