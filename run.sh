@@ -12,12 +12,18 @@ if [ "${1:-}" = "list" ]; then
   shift
   exec build/bin/pellucon-list "$@"
 fi
-if [ -x build/bin/pellucon ]; then
-  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found. Start Pellucon on a desktop, or under a virtual one:" >&2
-    echo "  xvfb-run -a ./run.sh" >&2
-    exit 2
-  fi
-  exec build/bin/pellucon
+if [ $# -gt 0 ]; then
+  echo "usage: ./run.sh                        start the window" >&2
+  echo "       ./run.sh list [options] FOLDER  write a song list from the command line" >&2
+  exit 2
 fi
-echo "Built. The window is not there yet; run: build/bin/pellucon-list --help" >&2
+# The window needs a display, unless a Qt platform was chosen explicitly.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found. Start Pellucon from a terminal on your desktop:" >&2
+  echo "  ./run.sh" >&2
+  echo "or on a virtual display:" >&2
+  echo "  xvfb-run -a ./run.sh" >&2
+  echo "The song list works without a display: ./run.sh list --help" >&2
+  exit 2
+fi
+exec build/bin/pellucon

@@ -177,7 +177,7 @@ void TForm1::CreateControls()
     Edit8 = MakeEdit(this, "Edit8", 351, 126, 170, 21, false);
     Rename = MakeCheckBox(this, "Rename", QStringLiteral("Rename file"), 527, 129, 80);
     flname = MakeCheckBox(this, "flname", QString(), 351, 152, 15, initial.flname);
-    MakeLabel(this, "Label8", QStringLiteral("Compose filename of\nartist and song name"), 367, 149, 108, 26,
+    MakeLabel(this, "Label8", QStringLiteral("Compose filename of\nartist and song name"), 367, 148, 108, 28,
               Qt::AlignLeft | Qt::AlignTop);
     decyr = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 92, initial.cyrillic);
     Save = MakeButton(this, "Save", QStringLiteral("Save"), 568, 168, 37, 17);
