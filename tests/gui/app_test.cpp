@@ -27,7 +27,25 @@ class AppTest : public QObject {
     Q_OBJECT
 private slots:
     void closingTheWindowEndsTheProgramAndSavesNothing();
+    void errorBoxText_data();
+    void errorBoxText();
 };
+
+void AppTest::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("full stop appended") << "File not found" << "File not found.";
+    QTest::newRow("one full stop only") << "Disk Full." << "Disk Full.";
+    QTest::newRow("UTF-8 kept") << "Failed to set data for '\xc3\xa9'" << "Failed to set data for '\u00e9'.";
+}
+
+void AppTest::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message.toStdString()), shown);
+}
 
 void AppTest::closingTheWindowEndsTheProgramAndSavesNothing()
 {
