@@ -207,6 +207,22 @@ TEST_F(PelluconListTest, OutputGoesToTheCurrentFolderByDefault)
     EXPECT_EQ(Files(out.path()), EngineFiles(DefaultOptions(), true, true));
 }
 
+TEST_F(PelluconListTest, RelativeFolderIsListedWithFullPaths)
+{
+    for (const std::string folder : {".", "./", "../"}) {
+        SCOPED_TRACE(folder);
+        fs::remove_all(out.path());
+        fs::create_directory(out.path());
+        const bool up = folder == "../";
+        const Result r = Run({"--output", out.path(), folder}, up ? tree / "sub" : tree.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        TRunOptions expected = DefaultOptions();
+        if (up)
+            expected.ScanFolder = tree / "sub/..";
+        EXPECT_EQ(Files(out.path()), EngineFiles(expected, true, true));
+    }
+}
+
 struct SettingsCase {
     const char* what;
     std::string file;

@@ -12,6 +12,21 @@ namespace {
 // the last, below -1 counts as -1 (no selection).
 int ClampIndex(int32_t index, int lastItem) { return std::clamp<int32_t>(index, -1, lastItem); }
 
+// "music" and "./music" below currentFolder; "." is currentFolder itself.
+std::string FullFolderPath(std::string folder, const std::string& currentFolder)
+{
+    if (folder.empty() || folder.front() == '/')
+        return folder;
+    while (folder.rfind("./", 0) == 0) {
+        folder.erase(0, 2);
+        while (!folder.empty() && folder.front() == '/')
+            folder.erase(0, 1);
+    }
+    if (folder == "." || folder.empty())
+        return currentFolder;
+    return currentFolder + (currentFolder.back() == '/' ? "" : "/") + folder;
+}
+
 } // namespace
 
 StoredSettings ReadListDefaults(SettingsStore& store)
@@ -26,7 +41,7 @@ TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command
 {
     TListRun run;
     TRunOptions& options = run.options;
-    options.ScanFolder = command.folder;
+    options.ScanFolder = FullFolderPath(command.folder, currentFolder);
     options.templates.song = defaults.song;
     options.templates.schoice = defaults.schoice;
     options.templates.title = defaults.title;
@@ -43,7 +58,7 @@ TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command
     default: break;  // no selection: the flags stay as set at start-up
     }
 
-    run.outputDir = command.output.value_or(currentFolder);
+    run.outputDir = command.output ? *command.output : currentFolder;
     if (!run.outputDir.empty() && run.outputDir.back() != '/')
         run.outputDir += '/';
     return run;

@@ -27,6 +27,8 @@ StoredSettings ReadListDefaults(SettingsStore& store);
 // Combines the defaults with the command line as the window would: a stored
 // mask or format index out of range is clamped the way its radio group
 // clamps it; no mask selected leaves both types listed, as at start-up.
+// A relative FOLDER is taken from currentFolder, so that the list and its
+// link files name the songs by full paths, as the window's lists do.
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
                      const std::string& currentFolder);
 

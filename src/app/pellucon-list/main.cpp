@@ -96,7 +96,7 @@ int Run(const TListCommand& command)
     TRunState state;
     TListRun run;
     try {
-        run = MakeListRun(defaults, command, command.output ? std::string() : CurrentFolder());
+        run = MakeListRun(defaults, command, CurrentFolder());
         state.ScanMP3 = run.scanMP3;
         state.ScanVQF = run.scanVQF;
         state.OutputDir = run.outputDir;
