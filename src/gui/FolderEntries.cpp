@@ -1,23 +1,15 @@
 #include "gui/FolderEntries.h"
 
-#include "platform/IoError.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <memory>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace pellucon {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
+// Dot-files are hidden: the lists do not show them.
+bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 char FoldAscii(char c)
 {
@@ -60,51 +52,6 @@ bool NameLess(const std::string& a, const std::string& b)
     return a < b;
 }
 
-enum class EntryKind { Folder, File, Other };
-
-EntryKind KindOf(int dirFd, const dirent& entry)
-{
-    switch (entry.d_type) {
-    case DT_DIR:
-        return EntryKind::Folder;
-    case DT_REG:
-        return EntryKind::File;
-    case DT_LNK:
-    case DT_UNKNOWN:
-        break;
-    default:
-        return EntryKind::Other;
-    }
-    struct stat st {};
-    if (::fstatat(dirFd, entry.d_name, &st, 0) != 0)
-        return EntryKind::Other;  // a dangling link
-    if (S_ISDIR(st.st_mode))
-        return EntryKind::Folder;
-    return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
-}
-
-// Calls take(name, kind) for every entry that is not hidden.
-template <class Take>
-void ForEachEntry(const std::string& folder, Take take, bool needKind)
-{
-    DirHandle dir(::opendir(folder.c_str()));
-    if (!dir)
-        ThrowIoErrno(errno, folder);
-    const int fd = ::dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                ThrowIoErrno(errno, folder);
-            return;
-        }
-        if (entry->d_name[0] == '.')
-            continue;
-        take(entry, needKind ? KindOf(fd, *entry) : EntryKind::Other, fd);
-    }
-}
-
 } // namespace
 
 bool MatchesMask(std::string_view name, std::string_view mask)
@@ -125,10 +72,12 @@ bool MatchesMask(std::string_view name, std::string_view mask)
 std::vector<std::string> ListSubFolders(const std::string& folder)
 {
     std::vector<std::string> names;
-    ForEachEntry(folder, [&](const dirent* entry, EntryKind kind, int) {
-        if (kind == EntryKind::Folder)
-            names.emplace_back(entry->d_name);
-    }, true);
+    for (TListedEntry& entry : ListFolder(folder)) {
+        const bool folderKind =
+            entry.kind == TEntryKind::Directory || entry.kind == TEntryKind::LinkToFolder;
+        if (folderKind && !IsHidden(entry.name))
+            names.push_back(std::move(entry.name));
+    }
     std::sort(names.begin(), names.end(), NameLess);
     return names;
 }
@@ -136,11 +85,10 @@ std::vector<std::string> ListSubFolders(const std::string& folder)
 std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view mask)
 {
     std::vector<std::string> names;
-    ForEachEntry(folder, [&](const dirent* entry, EntryKind, int fd) {
-        // The mask first: most entries of a large folder end here without a stat.
-        if (MatchesMask(entry->d_name, mask) && KindOf(fd, *entry) == EntryKind::File)
-            names.emplace_back(entry->d_name);
-    }, false);
+    for (TListedEntry& entry : ListFolder(folder)) {
+        if (entry.kind == TEntryKind::File && !IsHidden(entry.name) && MatchesMask(entry.name, mask))
+            names.push_back(std::move(entry.name));
+    }
     std::sort(names.begin(), names.end(), NameLess);
     return names;
 }
