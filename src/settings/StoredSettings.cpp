@@ -24,7 +24,8 @@ StoredSettings StoredSettings::BuiltInDefaults()
     StoredSettings s;
     s.flname = false;
     s.cyrillic = true;
-    s.PathToWinamp = R"(c:\progra~1\winamp\winamp.exe)";
+    // The desktop's opener plays the song unless the user names a player.
+    s.PathToWinamp = "xdg-open";
     s.song = {
         R"(<td align="right"><font face="helvetica,arial" size=2>)",
         R"(.</td><td><a href = ")",

@@ -37,7 +37,7 @@ void CheckInitialState(TForm1& form, const WindowPlace& place)
     QVERIFY(Control<QCheckBox>(form, "headers")->isChecked());
     QVERIFY(Control<QCheckBox>(form, "Sort")->isChecked());
     QVERIFY(!Control<QCheckBox>(form, "Fullname")->isChecked());
-    QCOMPARE(Control<QLineEdit>(form, "Edit6")->text(), QStringLiteral("c:\\progra~1\\winamp\\winamp.exe"));
+    QCOMPARE(Control<QLineEdit>(form, "Edit6")->text(), QStringLiteral("xdg-open"));
     QCOMPARE(Control<QComboBox>(form, "schoice1")->currentText(), QStringLiteral("number"));
     QCOMPARE(Control<QLineEdit>(form, "song7")->text(), QStringLiteral("\">"));
     QCOMPARE(EnabledTemplateControls(form, true), 15);
@@ -120,7 +120,7 @@ void StartupTest::designLayout_data()
     row("Pause", "QPushButton", "Pause", {429, 272, -1, -1});
     row("Stop", "QPushButton", "Stop", {475, 272, -1, -1});
     row("Percents", "QProgressBar", "", {360, 301, 241, 13});
-    row("Edit6", "QLineEdit", "c:\\progra~1\\winamp\\winamp.exe", {88, 340, 169, -1});
+    row("Edit6", "QLineEdit", "xdg-open", {88, 340, 169, -1});
     row("StatusBar1", "QStatusBar", "", {0, 367, 609, 19});
 }
 
@@ -187,7 +187,7 @@ void StartupTest::firstRunStoresThenSecondRunLoads()
     const auto values = StoredValues(place.settingsFile());
     QCOMPARE(values.size(), size_t(39));
     const std::map<std::string, std::string> expected = {
-        {"created", "1"}, {"flname", "0"}, {"cyrillic", "0"}, {"PathToWinamp", "c:\\progra~1\\winamp\\winamp.exe"},
+        {"created", "1"}, {"flname", "0"}, {"cyrillic", "0"}, {"PathToWinamp", "xdg-open"},
         {"mask", "2"}, {"format", "0"}, {"headers", "1"}, {"sort", "1"}, {"fullname", "0"},
         {"song7", "\">"}, {"schoice1", "number"}, {"tchoice2", "none"}, {"title3", ""},
     };

@@ -44,7 +44,7 @@ TEST(StoredSettingsDefaults, BuiltInTexts)
                                                        "filename", "filesize"}));
     EXPECT_EQ(d.title, (std::array<std::string, 8>{d.title[0], d.title[1], "", "", "", "", "", ""}));
     EXPECT_EQ(d.tchoice, (std::array<std::string, 7>{"author", "none", "none", "none", "none", "none", "none"}));
-    EXPECT_EQ(d.PathToWinamp, "c:\\progra~1\\winamp\\winamp.exe");
+    EXPECT_EQ(d.PathToWinamp, "xdg-open");
     EXPECT_EQ(d.mask, 2);
     EXPECT_EQ(d.format, 0);
     EXPECT_TRUE(d.headers && d.sort && d.cyrillic);
@@ -92,7 +92,7 @@ TEST_F(StoredSettingsTest, FirstRunStoreWritesAllValuesInOrder)
     EXPECT_EQ(ReadBytes(path), R"([Settings]
 flname=0
 cyrillic=0
-PathToWinamp=c:\progra~1\winamp\winamp.exe
+PathToWinamp=xdg-open
 created=1
 song1=<td align="right"><font face="helvetica,arial" size=2>
 song2=.</td><td><a href = "
