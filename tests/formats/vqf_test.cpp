@@ -270,6 +270,10 @@ TEST(RewriteVqfHeader, ChangedLengthGoesThroughTheCopy)
         {"longer_title_exact_blocks", withFile, [](TVqfHeader& h) { h.Title = "Hello, world"; },
          {{"NAME", "Hello, world"}, {"COMT", ""}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", "Auth"}},
          2 * 32768 - 4},
+        // A header longer than a block: the copy's first block is all header.
+        {"header_longer_than_a_block", withFile, [](TVqfHeader& h) { h.Comment = std::string(40000, 'c'); },
+         {{"NAME", "Hello"}, {"COMT", std::string(40000, 'c')}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", "Auth"}},
+         70000},
         {"empty_audio", withFile, [](TVqfHeader& h) { h.Author = ""; },
          {{"NAME", "Hello"}, {"COMT", ""}, {"(c) ", ""}, {"FILE", "perm"}, {"AUTH", ""}}, 0},
         // The text chunks end at 93; a file of 8 * (93 + 32768) bytes puts the
