@@ -3,6 +3,7 @@
 #include "gui/MainWindow.h"
 
 #include "formats/Cp1251.h"
+#include "formats/Text.h"
 #include "gui/DirectoryListBox.h"
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
@@ -115,6 +116,8 @@ void TForm1::ConnectHandlers()
     connect(headers, &QCheckBox::toggled, this, &TForm1::headersClick);
     connect(flname, &QCheckBox::toggled, this, &TForm1::flnameClick);
     connect(decyr, &QCheckBox::toggled, this, &TForm1::flnameClick);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::flnameClick);
+    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::flnameClick);
     connect(Scan, &QPushButton::clicked, this, &TForm1::Initialize);
     connect(Button1, &QPushButton::clicked, this, &TForm1::SaveSettings);
     connect(Button2, &QPushButton::clicked, this, &TForm1::RestoreSettings);
@@ -324,8 +327,22 @@ void TForm1::headersClick()
 
 void TForm1::flnameClick()
 {
-    // The proposed file name follows the current file's tag, which the tag
-    // editor shows; with no file shown there is nothing to compose.
+    const std::string file = FileListBox1->fileName();
+    if (file.empty())
+        return;
+    const TSongFileType type = SongFileType(file);
+    if (type == TSongFileType::Neither)
+        return;
+    const std::string title = Text(Edit1);
+    const std::string artist = Text(Edit2);
+    const bool withArtist = flname->isChecked();
+    // An empty title (and, with the artist, an empty artist too) keeps the
+    // last proposal that had content.
+    if (title.empty() && (!withArtist || artist.empty()))
+        return;
+    const std::string extension = type == TSongFileType::MP3 ? ".mp3" : ".vqf";
+    Edit8->setText(QString::fromStdString(
+        ComposeFileName(title, artist, withArtist, decyr->isChecked()) + extension));
 }
 
 void TForm1::PaintProgress(bool force)

@@ -101,5 +101,25 @@ TEST(DecodeCyrillic, OtherCharactersAndBrokenBytesPassUnchanged)
         EXPECT_EQ(DecodeCyrillic(c.in), c.out);
 }
 
+TEST(ComposeFileName, ArtistTitleSanitisedThenDecoded)
+{
+    const struct {
+        std::string title, artist;
+        bool withArtist, decode;
+        std::string expected;
+    } cases[] = {
+        {"Hey: You?", "AC/DC", true, false, "AC_DC - Hey_ You_"},
+        {"Hey: You?", "AC/DC", false, false, "Hey_ You_"},
+        {"Song", "", true, false, " - Song"},        // the separator stays
+        {"", "", true, false, " - "},
+        {"Song  ", " Band", true, false, " Band - Song  "}, // nothing trimmed
+        {"Щука", "Ёж", true, true, "Ёzh - Shuka"},
+        {"Щука", "Ёж", true, false, "Ёж - Щука"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposeFileName(c.title, c.artist, c.withArtist, c.decode), c.expected)
+            << c.artist << " / " << c.title;
+}
+
 } // namespace
 } // namespace pellucon

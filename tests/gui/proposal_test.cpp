@@ -1,0 +1,79 @@
+// The proposed file name in Edit8: recomputed when the title or artist text
+// changes and when "flname" or "Decode Cyrillic" is clicked, only while a song
+// file is the current file and only when there is a name to propose.
+
+#include "WindowFixture.h"
+
+#include "gui/FileListBox.h"
+
+#include <QSignalSpy>
+
+using namespace pellucon;
+using namespace pellucon::test;
+
+class ProposalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void followsTitleArtistAndBoxes();
+    void noCurrentFileKeepsTheField();
+};
+
+void ProposalTest::followsTitleArtistAndBoxes()
+{
+    WindowPlace place;
+    WriteBytes(place.music() + "/X.MP3", "x");
+    WriteBytes(place.music() + "/Y.VQF", "x");
+    auto form = StartWindow();
+    auto* files = Control<TFileListBox>(*form, "FileListBox1");
+    auto* title = Control<QLineEdit>(*form, "Edit1");
+    auto* artist = Control<QLineEdit>(*form, "Edit2");
+    auto* proposal = Control<QLineEdit>(*form, "Edit8");
+    auto* withArtist = Control<QCheckBox>(*form, "flname");
+    auto* decode = Control<QCheckBox>(*form, "decyr");
+
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(0)).center());
+    QCOMPARE(files->fileName(), place.music() + "/X.MP3");
+    artist->setText("AC/DC");
+    title->setText("Hey: You?");
+    QCOMPARE(proposal->text(), QString("Hey_ You_.mp3"));  // lower-case extension
+    withArtist->setChecked(true);
+    QCOMPARE(proposal->text(), QString("AC_DC - Hey_ You_.mp3"));
+
+    // An empty title keeps the last proposal without the artist; with the
+    // artist the separator stays.
+    withArtist->setChecked(false);
+    title->clear();
+    QCOMPARE(proposal->text(), QString("Hey_ You_.mp3"));
+    artist->clear();
+    withArtist->setChecked(true);
+    title->setText("Song");
+    QCOMPARE(proposal->text(), QString(" - Song.mp3"));
+
+    // Decode Cyrillic recomputes at once, without an edit.
+    title->setText("Щука");
+    QCOMPARE(proposal->text(), QString(" - Щука.mp3"));
+    decode->setChecked(true);
+    QCOMPARE(proposal->text(), QString(" - Shuka.mp3"));
+
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+    QCOMPARE(files->fileName(), place.music() + "/Y.VQF");
+    title->setText("Щука");
+    artist->setText("Ёж");
+    QCOMPARE(proposal->text(), QString("Ёzh - Shuka.vqf"));
+    QVERIFY(place.errors.isEmpty());
+}
+
+void ProposalTest::noCurrentFileKeepsTheField()
+{
+    WindowPlace place;
+    WriteBytes(place.music() + "/X.MP3", "x");
+    auto form = StartWindow();
+    auto* proposal = Control<QLineEdit>(*form, "Edit8");
+    QVERIFY(Control<TFileListBox>(*form, "FileListBox1")->fileName().empty());
+    Control<QLineEdit>(*form, "Edit1")->setText("Song");
+    Control<QCheckBox>(*form, "flname")->setChecked(true);
+    QCOMPARE(proposal->text(), QString());
+}
+
+QTEST_MAIN(ProposalTest)
+#include "proposal_test.moc"
