@@ -114,8 +114,9 @@ std::size_t File::writeSomeAt(int64_t offset, const void* buffer, std::size_t n)
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            // A full disk after part of the block went out is a short write.
-            if (done > 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            // A full disk is a short write, whether part of the block went
+            // out or none of it: the caller decides what that means.
+            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
                 break;
             ThrowIoErrno(errno, path_);
         }

@@ -45,7 +45,8 @@ public:
     // Writes all n bytes at offset; a short write is error 101 ("Disk full").
     void writeAt(int64_t offset, const void* buffer, std::size_t n);
     // Writes up to n bytes at offset and answers how many were written; a
-    // short count is not an error here (the caller decides what it means).
+    // short count (a full disk, even before the first byte) is not an error
+    // here: the caller decides what it means.
     std::size_t writeSomeAt(int64_t offset, const void* buffer, std::size_t n);
     // Writes all n bytes at the end of the file.
     void append(const void* buffer, std::size_t n);

@@ -363,32 +363,37 @@ TEST(RewriteVqfHeader, UsersFileUnderTheCopysNameIsNeverOverwritten)
     EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "the user's own file");
 }
 
+// The disk fills inside a block, exactly at a block's start (the write then
+// takes no byte at all) and before the first byte: each is "Disk Full".
 TEST(RewriteVqfHeader, DiskFullRemovesTheCopyAndKeepsTheOriginal)
 {
-    test::TempDir dir;
-    const std::string path = dir / "song.vqf";
-    const std::string original = PlainVqf(AudioBytes(200000)).bytes();
-    test::WriteBytes(path, original);
-    const TVqfHeader asRead = ReadFile(path);
-    TVqfHeader toWrite = asRead;
-    toWrite.HasAlbumChunk = true;
-    toWrite.Album = "Album";
-    std::vector<int> progress;
-    {
-        test::FileSizeLimit limit(100000);
-        try {
-            RewriteVqfHeader(path, asRead, toWrite, [&](int p) { progress.push_back(p); });
-            ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.code(), kIoDiskFull);
-            EXPECT_STREQ(e.what(), "Disk Full");
+    for (const rlim_t limit : {rlim_t{100000}, rlim_t{3 * 32768}, rlim_t{0}}) {
+        SCOPED_TRACE(limit);
+        test::TempDir dir;
+        const std::string path = dir / "song.vqf";
+        const std::string original = PlainVqf(AudioBytes(200000)).bytes();
+        test::WriteBytes(path, original);
+        const TVqfHeader asRead = ReadFile(path);
+        TVqfHeader toWrite = asRead;
+        toWrite.HasAlbumChunk = true;
+        toWrite.Album = "Album";
+        std::vector<int> progress;
+        {
+            test::FileSizeLimit capped(limit);
+            try {
+                RewriteVqfHeader(path, asRead, toWrite, [&](int p) { progress.push_back(p); });
+                ADD_FAILURE() << "no error";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.code(), kIoDiskFull);
+                EXPECT_STREQ(e.what(), "Disk Full");
+            }
         }
+        EXPECT_EQ(test::ReadBytes(path), original);
+        EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
+        // The short block was still reported before the rewrite stopped.
+        ASSERT_FALSE(progress.empty());
+        EXPECT_LT(progress.back(), 100);
     }
-    EXPECT_EQ(test::ReadBytes(path), original);
-    EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
-    // The short block was still reported before the rewrite stopped.
-    ASSERT_FALSE(progress.empty());
-    EXPECT_LT(progress.back(), 100);
 }
 
 TEST(RewriteVqfHeader, MissingFileAndFolderFail)

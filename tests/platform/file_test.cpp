@@ -149,6 +149,7 @@ TEST(File, ShortWriteIsDiskFull)
     const std::string block(1000, 'x');
     test::FileSizeLimit limit(600);
     EXPECT_EQ(file.writeSomeAt(0, block.data(), block.size()), 600u);
+    EXPECT_EQ(file.writeSomeAt(600, block.data(), block.size()), 0u); // full before the first byte
     EXPECT_EQ(ErrorOf([&] { file.writeAt(0, block.data(), block.size()); }).first, kIoDiskFull);
     EXPECT_EQ(ErrorOf([&] { file.writeAt(600, "y", 1); }),
               std::make_pair(kIoDiskFull, std::string("Disk full")));
