@@ -217,6 +217,9 @@ void TForm1::CreateControls()
         schoice[k]->setMaxVisibleItems(12);
         tchoice[k]->setEditText(QString::fromStdString(initial.tchoice[k]));
         schoice[k]->setEditText(QString::fromStdString(initial.schoice[k]));
+        // Shown from its start: the box is narrower than most field names.
+        tchoice[k]->lineEdit()->setCursorPosition(0);
+        schoice[k]->lineEdit()->setCursorPosition(0);
     }
 
     // The generator options.

@@ -164,6 +164,11 @@ void StartupTest::designLayout()
         text = label->text();
     if (caption != QLatin1String("*"))  // "*": shows what the system has (the drive)
         QCOMPARE(text, caption);
+    // A text longer than its box is shown from its start ("number", not "mber").
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        QCOMPARE(edit->cursorPosition(), 0);
+    else if (auto* box = qobject_cast<QComboBox*>(widget); box && box->isEditable())
+        QCOMPARE(box->lineEdit()->cursorPosition(), 0);
     if (checked >= 0)
         QCOMPARE(qobject_cast<QAbstractButton*>(widget)->isChecked(), checked == 1);
 
