@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace pellucon {
@@ -278,11 +279,18 @@ void TForm1::ChangeMask()
     const int item = Mask->itemIndex();
     if (item < 0 || item > 2)
         return;
-    Guard([&] {
+    // A folder that can no longer be read is reported, but the flags still
+    // follow the selection, so that the next run takes what the group shows.
+    std::optional<std::string> failure;
+    try {
         FileListBox1->setMask(masks[item]);
-        runState_.ScanMP3 = item != 1;
-        runState_.ScanVQF = item != 0;
-    });
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    runState_.ScanMP3 = item != 1;
+    runState_.ScanVQF = item != 0;
+    if (failure)
+        ShowErrorBox(*failure);
 }
 
 void TForm1::SetHeaderControlsEnabled(bool enabled)

@@ -21,6 +21,7 @@ private slots:
     void radioGroupIndex();
     void scanMask_data();
     void scanMask();
+    void scanMaskFollowsEvenWhenTheFolderIsGone();
     void formatAndHeaders_data();
     void formatAndHeaders();
     void restoreDefaultThenSave();
@@ -118,6 +119,19 @@ void OptionsTest::scanMask()
     // The re-read list has no selection, and its change emptied the tag fields.
     QVERIFY(fileList->selectedItems().isEmpty());
     QVERIFY(!Control<QPushButton>(*form, "Play")->isEnabled());
+}
+
+void OptionsTest::scanMaskFollowsEvenWhenTheFolderIsGone()
+{
+    WindowPlace place;
+    auto form = StartWindow();
+    std::filesystem::remove(place.music());  // the file list's folder vanishes
+    Control<TRadioGroup>(*form, "Mask")->item(0)->click();
+    QCOMPARE(place.errors, QStringList{QStringLiteral("File not found.")});
+    // The run must take what the selection says.
+    QCOMPARE(QString::fromStdString(form->fileListMask()), QStringLiteral("*.MP3"));
+    QVERIFY(form->runState().ScanMP3);
+    QVERIFY(!form->runState().ScanVQF);
 }
 
 void OptionsTest::formatAndHeaders_data()
