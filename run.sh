@@ -3,14 +3,17 @@
 #   ./run.sh                        the window
 #   ./run.sh list [options] FOLDER  the command-line song list (pellucon-list)
 set -euo pipefail
-cd "$(dirname "$0")"
-scripts/ensure-packages.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
+# The window starts in the caller's folder (its folder list and output folder)
+# and a relative FOLDER means the caller's folder too: build in the repository
+# without moving there.
+repo="$(cd "$(dirname "$0")" && pwd)"
+"$repo/scripts/ensure-packages.sh"
+cmake -S "$repo" -B "$repo/build" -G Ninja >/dev/null
+cmake --build "$repo/build"
 
 if [ "${1:-}" = "list" ]; then
   shift
-  exec build/bin/pellucon-list "$@"
+  exec "$repo/build/bin/pellucon-list" "$@"
 fi
 if [ $# -gt 0 ]; then
   echo "usage: ./run.sh                        start the window" >&2
@@ -26,4 +29,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "The song list works without a display: ./run.sh list --help" >&2
   exit 2
 fi
-exec build/bin/pellucon
+exec "$repo/build/bin/pellucon"
