@@ -44,13 +44,13 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
             } catch (const EInOutError& error) {
                 if (callbacks.folderSkipped)
                     callbacks.folderSkipped(sub, error);
-                break;
+                continue;
             }
             // One folder held open at a time: this one is opened again when
             // the walk comes back to its next file.
             level.folder.Release();
             stack.push_back({TOpenFolder(std::move(sub)), std::move(entries), 0});  // level is stale now
-            break;
+            continue;
         }
         case TEntryKind::File:
             if (IsSongCandidate(state, entry.name)) {
@@ -58,8 +58,6 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
                     ReadSong(state, level.folder, TFolderEntry{entry.name, {}, entry.size});
                 if (record)
                     list.Append(*record);
-                if (callbacks.status)
-                    callbacks.status(state.StatusPath);
             }
             if (callbacks.fileExamined)
                 callbacks.fileExamined();
@@ -70,6 +68,10 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
             // fifo or device could block or never end.
             break;
         }
+        // Every entry that is not walked is followed by the last candidate's
+        // path on the status line (empty until the first candidate is met).
+        if (callbacks.status)
+            callbacks.status(state.StatusPath);
     }
 }
 

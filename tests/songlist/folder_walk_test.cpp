@@ -27,6 +27,7 @@ enum class Expect { Walk, Song, Candidate, File, Skip };
 struct Walked {
     std::vector<std::string> records;   // FileName of each record
     std::vector<std::string> statuses;  // status texts
+    std::string statusPath;             // the last candidate's path
     int files = 0;                      // fileExamined calls
     std::vector<std::string> skipped;   // folderSkipped folders
 };
@@ -44,12 +45,14 @@ void ExpectedWalk(const std::string& folder, const std::map<std::string, Expect>
             continue;
         ASSERT_TRUE(expect.count(name)) << name;
         switch (expect.at(name)) {
-        case Expect::Walk: ExpectedWalk(folder + name + "/", expect, out); break;
+        case Expect::Walk: ExpectedWalk(folder + name + "/", expect, out); continue;
         case Expect::Song: out.records.push_back(folder + name); [[fallthrough]];
-        case Expect::Candidate: out.statuses.push_back(folder + name); [[fallthrough]];
+        case Expect::Candidate: out.statusPath = folder + name; [[fallthrough]];
         case Expect::File: ++out.files; break;
         case Expect::Skip: break;
         }
+        // Every entry that is not walked shows the last candidate's path.
+        out.statuses.push_back(out.statusPath);
     }
 }
 

@@ -112,17 +112,23 @@ TEST_F(GenerationRunTest, SortedHtmlList)
     EXPECT_EQ(test::ReadBytes(out / "a.vql"), r + "a.vqf");
     EXPECT_EQ(OutputNames(), (std::vector<std::string>{"a.vql", "songs.htm"}));
 
-    // Status texts: the candidates' paths in walk order, then sorting, done.
+    // Status texts: after every entry that is not walked, the path of the
+    // last candidate met (empty before the first), then sorting, done.
     std::vector<std::string> expected = {"status Working..."};
     std::vector<std::string> walkOrder;
+    std::string statusPath;
     for (const TListedEntry& e : ListFolder(tree.path())) {
-        if (e.name == "sub")
-            walkOrder.push_back(r + "sub/c.mp3");
-        else
-            walkOrder.push_back(r + e.name);
+        if (e.name != "sub") {
+            walkOrder.push_back(statusPath = r + e.name);
+            expected.push_back("status " + statusPath);
+            continue;
+        }
+        for (const TListedEntry& s : ListFolder(r + "sub")) {
+            if (s.name == "c.mp3")
+                walkOrder.push_back(statusPath = r + "sub/c.mp3");
+            expected.push_back("status " + statusPath);
+        }
     }
-    for (const std::string& path : walkOrder)
-        expected.push_back("status " + path);
     expected.insert(expected.end(), {"status Sorting... ", "gauge shown", "gauge", "gauge hidden",
                                      "status Finished."});
     EXPECT_EQ(events, expected);
