@@ -71,11 +71,22 @@ std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes)
         return text;
-    std::size_t end = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    // A character is cut when a lead byte within the last three bytes before
+    // the cut begins a sequence longer than what is left of it: cut before
+    // that lead byte. Bytes that are no UTF-8 (a file name in another code
+    // page) have no such lead byte and are cut at maxBytes.
+    for (std::size_t back = 1; back <= 3 && back <= maxBytes; ++back) {
+        const auto byte = static_cast<unsigned char>(text[maxBytes - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;  // a continuation byte: its lead byte lies further back
+        if (byte >= 0xC0) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (length > back)
+                return text.substr(0, maxBytes - back);
+        }
+        break;
+    }
+    return text.substr(0, maxBytes);
 }
 
 } // namespace pellucon
