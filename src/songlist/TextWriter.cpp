@@ -102,7 +102,13 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
         list.Read(index, record);
         std::string author = ToDosText(record.Text(TSongField::Author));
         std::string title = ToDosText(record.Text(TSongField::Title));
-        std::string fileName = ToDosText(record.Text(TSongField::FileName));
+        // The bare file name (the part after the last "/"), encoded on its
+        // own: a folder whose bytes are no UTF-8 does not change how the
+        // name itself is read.
+        std::string_view path = record.Text(TSongField::FileName);
+        if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos)
+            path.remove_prefix(slash + 1);
+        std::string fileName = ToDosText(path);
 
         // The author is cut or padded only where it changes: the first song
         // of an over-long author shows it cut, the later ones in full.
@@ -126,8 +132,6 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
             }
         }
 
-        if (const std::size_t slash = fileName.rfind('/'); slash != std::string::npos)
-            fileName.erase(0, slash + 1);
         author.erase(author.find_last_not_of(' ') + 1);
         if (!headers)
             title = author + ": " + title;

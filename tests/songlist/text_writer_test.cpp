@@ -150,9 +150,12 @@ TEST(TextWriter, CyrillicComesOutInCodePage866)
     EXPECT_EQ(out, Banner(Padded(dos, 37)) + Padded(dos + ".mp3", 14) + "      7  " +
                        Padded(dos + " \xA8\xB8 ?", 38) + " [00:01,128kbit/s]\r\n");
 
-    // A file name whose bytes are not UTF-8 is taken as Windows-1251.
+    // A file name whose bytes are not UTF-8 is taken as Windows-1251; only
+    // the name itself counts, not the folder it stands in.
     EXPECT_EQ(Write({{"", "x", "/m/\xCF\xF0.mp3", 7}}, true),
               Padded("\x8F\xE0.mp3", 14) + "      7  " + Padded("x", 38) + " [00:01,128kbit/s]\r\n");
+    EXPECT_EQ(Write({{"", "x", "/\xCF\xF0/" + word + ".mp3", 7}}, true),
+              Padded(dos + ".mp3", 14) + "      7  " + Padded("x", 38) + " [00:01,128kbit/s]\r\n");
 
     TRunState state;
     Write({{word, "x"}}, true, state);
