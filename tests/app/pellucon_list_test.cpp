@@ -298,6 +298,7 @@ TEST_F(PelluconListTest, BadCommandLinesShowTheUsage)
         {tree.path(), tree.path()},       {"--mask=ogg", tree.path()},
         {"--quiet=yes", tree.path()},     {"--sort=1", tree.path()},
         {"-x", tree.path()},              {"--output", "", tree.path()},
+        {""},
     };
     for (const auto& args : cases) {
         std::string line;

@@ -28,6 +28,8 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             if (haveFolder)
                 throw EUsageError("only one FOLDER may be given");
+            if (arg.empty())
+                throw EUsageError("FOLDER must not be empty");
             command.folder = arg;
             haveFolder = true;
             continue;
