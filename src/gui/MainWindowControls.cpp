@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -103,6 +104,9 @@ QComboBox* MakeChoiceBox(QWidget* parent, const QString& name, const QStringList
     box->setEditable(true);
     // Any typed text is kept as it stands, also one that is not an item.
     box->setInsertPolicy(QComboBox::NoInsert);
+    // Choice names count only in their exact case: Enter on "Title" must not
+    // turn it into the item "title", nor may completion change the case.
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->addItems(items);
     box->setCurrentIndex(-1);
     SetTextColour(box, Qt::red);

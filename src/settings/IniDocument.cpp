@@ -44,6 +44,10 @@ IniDocument::LineView IniDocument::Classify(std::string_view raw)
 {
     LineView view;
     std::string_view line = WithoutCarriageReturn(raw);
+    // Editors may put a UTF-8 byte order mark before the first line; it is no
+    // part of the header or the name behind it.
+    if (line.substr(0, 3) == "\xEF\xBB\xBF")
+        line.remove_prefix(3);
     std::string_view trimmed = TrimBlanks(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
         view.isHeader = true;

@@ -26,6 +26,7 @@ private slots:
     void formatAndHeaders();
     void restoreDefaultThenSave();
     void settingTheSameValueRunsNothing();
+    void typedChoiceKeepsItsCase();
 };
 
 void OptionsTest::radioGroupIndex_data()
@@ -238,6 +239,19 @@ void OptionsTest::settingTheSameValueRunsNothing()
     QCOMPARE(EnabledTemplateControls(*form, true), 0);
     form->ApplySetting(SettingId::song1, std::string("x"));
     QCOMPARE(textChanges.count(), 1);
+}
+
+void OptionsTest::typedChoiceKeepsItsCase()
+{
+    WindowPlace place;
+    auto form = StartWindow();
+    auto* choice = Control<QComboBox>(*form, "schoice3");
+    choice->setFocus();
+    choice->lineEdit()->selectAll();
+    QTest::keyClicks(choice->lineEdit(), "Title");
+    QTest::keyClick(choice->lineEdit(), Qt::Key_Return);
+    QCOMPARE(choice->currentText(), QString("Title"));  // not the item "title"
+    QCOMPARE(choice->count(), 12);                      // and not added as an item
 }
 
 QTEST_MAIN(OptionsTest)

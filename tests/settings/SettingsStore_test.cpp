@@ -86,6 +86,7 @@ TEST_F(SettingsFileTest, StringRules)
         {"[Settings]\nsong1=\n", ""},
         {"[Settings]\nsong1= a = b \n", " a = b "},
         {"[Settings]\r\nsong1=crlf\r\n", "crlf"},
+        {"\xEF\xBB\xBF[Settings]\nsong1=after a byte order mark\n", "after a byte order mark"},
         {"[Settings]\nsong1=no line end", "no line end"},
         {"  [Settings]\t\nsong1=x\n", "x"},
         {"[Settings]\nsong1=first\nsong1=last\n", "last"},
