@@ -1,14 +1,77 @@
 #include "songlist/BufferedOutput.h"
 
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace pellucon {
 
 namespace {
+
 constexpr std::size_t kBufferSize = 256 * 1024;
+
+// Where the list really goes: an existing link is followed, so that the list
+// replaces the file it points to, as writing through the link would.
+std::string ResolvedTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-BufferedOutput::BufferedOutput(const std::string& path) : file_(File::Create(path))
+// The mode of the list it replaces, or what a newly created file would get.
+mode_t ModeFor(const std::string& target)
 {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+BufferedOutput::BufferedOutput(const std::string& path) : finalPath_(ResolvedTarget(path))
+{
+    const std::size_t slash = finalPath_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
+    // An output name that is a folder fails here, as creating it would.
+    struct stat st {};
+    if (::stat(finalPath_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw EInOutError(kIoAccessDenied, path);
+
+    std::string templ = folder + "." + name + "-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0)
+        ThrowIoErrno(errno, path);
+    tempPath_ = buf.data();
+    // Errors of the new file name the list the user asked for.
+    file_ = File::Adopt(fd, path);
+    if (::fchmod(fd, ModeFor(finalPath_)) != 0) {
+        const int err = errno;
+        RemoveFileQuietly(tempPath_);
+        ThrowIoErrno(err, path);
+    }
     buffer_.reserve(kBufferSize);
+}
+
+BufferedOutput::~BufferedOutput()
+{
+    if (!tempPath_.empty())
+        RemoveFileQuietly(tempPath_);
 }
 
 void BufferedOutput::Put(std::string_view text)
@@ -44,6 +107,8 @@ void BufferedOutput::Close()
 {
     WriteBuffer();
     file_.close();
+    RenameReplacing(tempPath_, finalPath_);
+    tempPath_.clear();
 }
 
 } // namespace pellucon

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
+
 namespace pellucon::test {
 
 // size bytes of zero with the given byte strings placed at their offsets.
@@ -66,37 +68,5 @@ inline VqfFixture PlainVqf(std::string rest = std::string("DSIZ\0\0\0\x04" "data
     f.rest = std::move(rest);
     return f;
 }
-
-} // namespace pellucon::test
-
-#include <csignal>
-#include <sys/resource.h>
-
-namespace pellucon::test {
-
-// Caps the size of every file this process writes, so that a write runs
-// short as on a full disk. Restores the old limit when it goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace pellucon::test

@@ -1,7 +1,11 @@
 #include "songlist/ListWriters.h"
 
 #include "platform/IoError.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -234,6 +238,36 @@ TEST(HtmlWriter, MissingOutputFolderIsFileNotFound)
         EXPECT_EQ(e.code(), kIoFileNotFound);
         EXPECT_EQ(e.path(), out / "missing/songs.htm");
     }
+}
+
+TEST(HtmlWriter, FailedWriteLeavesThePreviousListAsItWas)
+{
+    test::TempDir out;
+    const std::string old = "<body>previous list</body>\r\n";
+    test::WriteBytes(out / "songs.htm", old);
+    ::chmod((out / "songs.htm").c_str(), 0640);
+    TRunState state;
+    state.OutputDir = out.path() + "/";
+    TListFile list = TListFile::CreatePrivate();
+    for (int k = 0; k < 2000; ++k)
+        list.Append(Make({"Band", "Title " + std::to_string(k)}));
+    {
+        // A full disk after 64 KB: the new list cannot be completed.
+        test::FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(HTMLwrite(state, list, Markers({"title"}, {"author"}), true), EInOutError);
+    }
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm"), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"songs.htm"});  // no half-written copy stays
+
+    // A complete list takes the old one's place and keeps its mode.
+    HTMLwrite(state, list, Markers({"title"}, {"author"}), true);
+    EXPECT_NE(test::ReadBytes(out / "songs.htm"), old);
+    struct stat st {};
+    ASSERT_EQ(::stat((out / "songs.htm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 } // namespace
