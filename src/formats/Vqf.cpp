@@ -234,9 +234,11 @@ private:
     std::size_t fill_ = 0;  // bytes of the window that hold data
 };
 
-void RewriteThroughCopy(const std::string& path, int64_t oldLength, const std::string& header,
+void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const std::string& header,
                         const VqfProgress& progress)
 {
+    // A song reached through a link: the copy replaces the link's target.
+    const std::string path = ResolveLink(songPath);
     File source = File::OpenRead(path);
     const int64_t size = source.size();
     struct stat st {};

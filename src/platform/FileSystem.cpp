@@ -3,6 +3,8 @@
 #include "platform/IoError.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +57,15 @@ bool PathExists(const std::string& path) noexcept
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string ResolveLink(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 void SyncFolder(const std::string& folder)

@@ -19,6 +19,11 @@ void RemoveFileQuietly(const std::string& path) noexcept;
 
 bool PathExists(const std::string& path) noexcept;
 
+// The file a path names: a symbolic link is followed to its target, so that a
+// file replaced by a rename is the link's target and the link stays a link.
+// Any other path (or a dangling link) is answered as it is.
+std::string ResolveLink(const std::string& path);
+
 // Flushes a folder's entries, so that a rename in it reaches the disk.
 void SyncFolder(const std::string& folder);
 

@@ -4,9 +4,7 @@
 #include "platform/IoError.h"
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,17 +14,6 @@ namespace pellucon {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
-
-// Where the list really goes: an existing link is followed, so that the list
-// replaces the file it points to, as writing through the link would.
-std::string ResolvedTarget(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
 
 // The mode of the list it replaces, or what a newly created file would get.
 mode_t ModeFor(const std::string& target)
@@ -41,7 +28,7 @@ mode_t ModeFor(const std::string& target)
 
 } // namespace
 
-BufferedOutput::BufferedOutput(const std::string& path) : finalPath_(ResolvedTarget(path))
+BufferedOutput::BufferedOutput(const std::string& path) : finalPath_(ResolveLink(path))
 {
     const std::size_t slash = finalPath_.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1);

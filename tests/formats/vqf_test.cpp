@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace std::string_literals;
@@ -361,6 +363,24 @@ TEST(RewriteVqfHeader, UsersFileUnderTheCopysNameIsNeverOverwritten)
     EXPECT_NE(code, 0);
     EXPECT_EQ(test::ReadBytes(path), original);
     EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "the user's own file");
+}
+
+TEST(RewriteVqfHeader, SongReachedThroughALinkStaysALink)
+{
+    test::TempDir dir;
+    const std::string target = dir / "store/song.vqf";
+    test::WriteBytes(target, PlainVqf().bytes());
+    ASSERT_EQ(::symlink(target.c_str(), (dir / "song.vqf").c_str()), 0);
+    const TVqfHeader asRead = ReadFile(dir / "song.vqf");
+    TVqfHeader toWrite = asRead;
+    toWrite.Title = "A longer title";
+    RewriteVqfHeader(dir / "song.vqf", asRead, toWrite, {});
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "song.vqf").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(target).Title, "A longer title");
+    EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "store/song-incomplete.vqf"));
 }
 
 // The disk fills inside a block, exactly at a block's start (the write then
