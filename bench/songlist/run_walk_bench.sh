@@ -18,8 +18,7 @@ runs="${RUNS:-15}"
 cmake --build "$build" --target pellucon-list walk_floor >/dev/null
 list="$build/bin/pellucon-list"
 floor="$build/bin/walk_floor"
-command -v hyperfine >/dev/null || { echo "hyperfine is missing" >&2; exit 1; }
-command -v mp3info >/dev/null || { echo "mp3info is missing" >&2; exit 1; }
+"$repo/scripts/ensure-packages.sh" hyperfine mp3info
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pellucon-walk-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
