@@ -12,6 +12,7 @@ repo="$(cd "$here/../.." && pwd)"
 build="$(realpath -m "${1:-$repo/build-gui}")"
 runs="${RUNS:-7}"
 
+"$repo/scripts/ensure-packages.sh" python3
 cmake --build "$build" --target window_bench pellucon-list >/dev/null
 work="$(mktemp -d "${TMPDIR:-/tmp}/pellucon-window-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -18,7 +18,7 @@ runs="${RUNS:-15}"
 cmake --build "$build" --target pellucon-list walk_floor >/dev/null
 list="$build/bin/pellucon-list"
 floor="$build/bin/walk_floor"
-"$repo/scripts/ensure-packages.sh" hyperfine mp3info
+"$repo/scripts/ensure-packages.sh" hyperfine mp3info python3
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pellucon-walk-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
