@@ -9,6 +9,7 @@
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
 #include "gui/RadioGroup.h"
+#include "gui/TimerHold.h"
 #include "platform/IoError.h"
 #include "settings/SettingsStore.h"
 
@@ -86,8 +87,10 @@ std::string Text(const QComboBox* box)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, QWidget* parent)
     : QWidget(parent)
+    , playerLink_(playerLink ? std::move(playerLink) : std::make_unique<NoPlayerLink>())
+    , player_(*playerLink_, [this] { return Text(Edit6); })
 {
     startFolder_ = CurrentFolder();
     CreateControls();
@@ -393,6 +396,7 @@ void TForm1::Initialize()
 
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
+    const TTimerHold hold(*Timer1);
     TRunCallbacks callbacks;
     callbacks.status = [this](const std::string& text) {
         pendingStatus_ = text;

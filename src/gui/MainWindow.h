@@ -3,6 +3,8 @@
 // editor, the template rows, the generator options, the buttons, the gauge and
 // the status line, and the handlers that tie them to the core.
 
+#include "player/PlayerLink.h"
+#include "player/PlayerOperations.h"
 #include "settings/StoredSettings.h"
 #include "songlist/GenerationRun.h"
 
@@ -33,7 +35,10 @@ class TRadioGroup;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window talks to the player through `playerLink`: the program hands
+    // in the session bus's, tests their own; by default there is no player.
+    explicit TForm1(std::unique_ptr<PlayerLink> playerLink = std::make_unique<NoPlayerLink>(),
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The first activation's handler: settings store, OutputDir, scan flags,
@@ -59,6 +64,9 @@ public:
     void ApplySetting(SettingId id, const SettingValue& value);
     // The 38 control values as they stand.
     StoredSettings CaptureSettings() const;
+
+    // The player operations, for every handler that commands the player.
+    PlayerOperations& player() { return player_; }
 
     TRunState& runState() { return runState_; }
     bool initRan() const { return initRan_; }
@@ -90,6 +98,8 @@ private:
     template <class Body>
     void Guard(Body&& body);
 
+    std::unique_ptr<PlayerLink> playerLink_;
+    PlayerOperations player_;
     std::unique_ptr<SettingsStore> settings_;
     TRunState runState_;
     std::string startFolder_;

@@ -1,0 +1,45 @@
+#pragma once
+// What the player operations need of a media player, whatever carries the
+// messages to it. Toolkit-neutral: the window and the tests hand in the link
+// they want.
+
+#include <cstdint>
+#include <string>
+
+namespace pellucon {
+
+class PlayerLink {
+public:
+    virtual ~PlayerLink() = default;
+
+    // Looks for a player now; the calls that follow go to the one found, or
+    // nowhere when there is none. A player whose name contains `nameHint`
+    // (ignoring letter case) is taken before the others.
+    virtual void Find(const std::string& nameHint) = 0;
+
+    // Queries answer 0 when no player was found or it does not answer.
+    // 1 while a song is playing; 0 when stopped or paused.
+    virtual int32_t IsPlaying() = 0;
+    // How far the current song has played, in milliseconds.
+    virtual int64_t PositionMs() = 0;
+    // The current song's length in whole seconds; -1 when the player does not know it.
+    virtual int64_t LengthSeconds() = 0;
+
+    // The player's pause button: pauses a playing song, resumes a paused one.
+    virtual void PressPause() = 0;
+    virtual void PressStop() = 0;
+};
+
+// No way to reach a player (no session bus): every query answers 0 and the
+// commands do nothing.
+class NoPlayerLink final : public PlayerLink {
+public:
+    void Find(const std::string&) override {}
+    int32_t IsPlaying() override { return 0; }
+    int64_t PositionMs() override { return 0; }
+    int64_t LengthSeconds() override { return 0; }
+    void PressPause() override {}
+    void PressStop() override {}
+};
+
+} // namespace pellucon

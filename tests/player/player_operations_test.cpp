@@ -1,0 +1,108 @@
+#include "player/PlayerOperations.h"
+#include "player/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pellucon {
+namespace {
+
+// Answers fixed values and writes down every call, searches included.
+class RecordingLink final : public PlayerLink {
+public:
+    void Find(const std::string& hint) override { calls.push_back("Find " + hint); }
+    int32_t IsPlaying() override { calls.push_back("IsPlaying"); return 1; }
+    int64_t PositionMs() override { calls.push_back("PositionMs"); return 90000; }
+    int64_t LengthSeconds() override { calls.push_back("LengthSeconds"); return 180; }
+    void PressPause() override { calls.push_back("PressPause"); }
+    void PressStop() override { calls.push_back("PressStop"); }
+    std::vector<std::string> calls;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(PlayerOperations, EverySearchComesFirstAndPrefersThePlayerPathsProgram)
+{
+    RecordingLink link;
+    std::string path = "/usr/bin/mpv --no-video";
+    PlayerOperations player(link, [&] { return path; });
+
+    EXPECT_EQ(player.WinampIsPlaying(), 1);
+    EXPECT_EQ(player.WinampOutputTime(0), 90000);
+    EXPECT_EQ(player.WinampOutputTime(1), 180);
+    player.WinampPause();
+    path = "'/opt/My Player/vlc' --enqueue";  // read afresh at every search
+    player.WinampStop();
+    EXPECT_EQ(link.calls, (Calls{"Find mpv", "IsPlaying", "Find mpv", "PositionMs", "Find mpv",
+                                 "LengthSeconds", "Find mpv", "PressPause", "Find vlc", "PressStop"}));
+}
+
+TEST(PlayerOperations, UnknownModesAndCommandsSendNothing)
+{
+    RecordingLink link;
+    PlayerOperations player(link, [] { return std::string("xdg-open"); });
+    EXPECT_EQ(player.WinampOutputTime(2), 0);
+    EXPECT_EQ(player.WinampOutputTime(-1), 0);
+    player.WinampCommand(40045);
+    player.WinampCommand(kWinampStopCommand);
+    EXPECT_EQ(link.calls, (Calls{"Find xdg-open", "Find xdg-open", "Find xdg-open", "Find xdg-open", "PressStop"}));
+}
+
+TEST(PlayerOperations, NameHintIsTheProgramsBaseName)
+{
+    const struct {
+        const char* path;
+        const char* hint;
+    } cases[] = {
+        {"xdg-open", "xdg-open"},
+        {"\"/opt/My Player/play\" --enqueue", "play"},
+        {"  audacious   -e ", "audacious"},
+        {"/usr/bin/", ""},
+        {"", ""},
+        {"   ", ""},
+        {"'open quote", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerNameHint(c.path), c.hint) << c.path;
+}
+
+TEST(PlayerOperations, NoPlayerLinkAnswersZero)
+{
+    NoPlayerLink link;
+    PlayerOperations player(link, {});
+    EXPECT_EQ(player.WinampIsPlaying(), 0);
+    EXPECT_EQ(player.WinampOutputTime(0), 0);
+    EXPECT_EQ(player.WinampOutputTime(1), 0);
+    player.WinampPause();
+    player.WinampStop();
+}
+
+TEST(Progress, PercentOfTheSongPlayed)
+{
+    const struct {
+        int64_t positionMs;
+        int64_t lengthSeconds;
+        int percent;
+    } cases[] = {
+        {90000, 180, 50},
+        {2500, 100, 2},  // 2.5: the even neighbour
+        {3500, 100, 4},  // 3.5: the even neighbour
+        {1500, 100, 2},
+        {1499, 100, 1},
+        {5000, 0, 0},    // no length: nothing to divide by
+        {5000, -1, 0},   // unknown length: negative, shown as 0
+        {0, 180, 0},
+        {200000, 180, 100},  // past the end: the gauge's top
+        {INT64_MAX, 1, 100},
+        {INT64_MAX / 2, INT64_MAX / 4, 0},  // no product overflows
+        {int64_t{3'000'000'000'000}, int64_t{400'000'000'000}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressPercent(c.positionMs, c.lengthSeconds), c.percent)
+            << c.positionMs << " ms of " << c.lengthSeconds << " s";
+}
+
+} // namespace
+} // namespace pellucon
