@@ -3,6 +3,8 @@
 #include "formats/Cp1251.h"
 #include "gui/FolderEntries.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace pellucon {
@@ -65,6 +67,23 @@ void TFileListBox::Fill(const std::vector<std::string>& names)
         filled_ = true;
     }
     emit changed();
+}
+
+void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClick();
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit doubleClick();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 std::string TFileListBox::nameAt(int row) const

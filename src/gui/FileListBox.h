@@ -38,6 +38,12 @@ public:
 signals:
     // A re-read or a selection change ("change"), or a click on an entry.
     void changed();
+    // A double click anywhere on the list, on an entry or not, or Enter.
+    void doubleClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Fill(const std::vector<std::string>& names);

@@ -8,6 +8,7 @@
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
+#include "gui/PlayerHandlers.h"
 #include "gui/RadioGroup.h"
 #include "gui/TimerHold.h"
 #include "platform/IoError.h"
@@ -125,6 +126,8 @@ void TForm1::ConnectHandlers()
     connect(Scan, &QPushButton::clicked, this, &TForm1::Initialize);
     connect(Button1, &QPushButton::clicked, this, &TForm1::SaveSettings);
     connect(Button2, &QPushButton::clicked, this, &TForm1::RestoreSettings);
+    playerHandlers_ = new TPlayerHandlers(
+        player_, {FileListBox1, Edit6, Play, Pause, Stop, Percents, StatusBar1, Timer1}, this);
 }
 
 template <class Body>

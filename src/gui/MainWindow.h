@@ -30,6 +30,7 @@ class SettingsStore;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
+class TPlayerHandlers;
 class TRadioGroup;
 
 class TForm1 : public QWidget {
@@ -67,6 +68,8 @@ public:
 
     // The player operations, for every handler that commands the player.
     PlayerOperations& player() { return player_; }
+    // Play, Pause, Stop and the timer's tick.
+    TPlayerHandlers& playerHandlers() { return *playerHandlers_; }
 
     TRunState& runState() { return runState_; }
     bool initRan() const { return initRan_; }
@@ -100,6 +103,7 @@ private:
 
     std::unique_ptr<PlayerLink> playerLink_;
     PlayerOperations player_;
+    TPlayerHandlers* playerHandlers_ = nullptr;  // a child of the window
     std::unique_ptr<SettingsStore> settings_;
     TRunState runState_;
     std::string startFolder_;

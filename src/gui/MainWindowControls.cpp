@@ -273,7 +273,7 @@ void TForm1::CreateControls()
     StatusBar1->setPalette(statusPalette);
     StatusBar1->setAutoFillBackground(true);
 
-    // The player's tick; its handler comes with the player link.
+    // The player's tick, running from start to end (held during long runs).
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
