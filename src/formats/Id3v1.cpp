@@ -40,20 +40,12 @@ void PutText(TId3v1Tag& tag, std::size_t offset, const std::string& text)
 
 } // namespace
 
-TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits)
+TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits)
 {
     TId3v1Tag tag;
-    int64_t size = 0;
-    bool found = false;
-    {
-        // The tag is read without write access; the file is opened for
-        // writing only once the merged tag is ready.
-        File in = File::OpenRead(path);
-        size = in.size();
-        found = ReadId3v1Tag(in, size, tag);
-    }
-    if (!found) {
-        tag.bytes.fill(0);
+    if (found) {
+        tag = *found;
+    } else {
         tag.bytes[0] = 'T';
         tag.bytes[1] = 'A';
         tag.bytes[2] = 'G';
@@ -66,9 +58,25 @@ TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits)
         PutText(tag, TId3v1Tag::kAlbum, *edits.album);
     if (edits.comment)
         PutText(tag, TId3v1Tag::kComment, *edits.comment);
+    return tag;
+}
+
+TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits)
+{
+    TId3v1Tag found;
+    int64_t size = 0;
+    bool hasTag = false;
+    {
+        // The tag is read without write access; the file is opened for
+        // writing only once the merged tag is ready.
+        File in = File::OpenRead(path);
+        size = in.size();
+        hasTag = ReadId3v1Tag(in, size, found);
+    }
+    const TId3v1Tag tag = MergeId3v1Edits(hasTag ? &found : nullptr, edits);
 
     File out = File::OpenReadWrite(path);
-    if (found) {
+    if (hasTag) {
         out.writeAt(size - static_cast<int64_t>(TId3v1Tag::kSize), tag.bytes.data(), tag.bytes.size());
     } else {
         const int64_t end = out.size();

@@ -46,6 +46,11 @@ struct TId3v1Edits {
     std::optional<std::string> comment;
 };
 
+// The tag to write: the edits merged into the tag found (every field not
+// edited keeps its bytes, year and genre included), or into a new tag when
+// none was found ("TAG", NUL bytes, genre 0). A text is cut to 30 bytes.
+TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits);
+
 // Reads the file's tag (read-only), merges the edits, then writes the tag over
 // the old one or appends a new one. Answers the merged tag.
 TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits);

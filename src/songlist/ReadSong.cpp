@@ -1,10 +1,8 @@
 #include "songlist/ReadSong.h"
 
 #include "formats/Cp1251.h"
-#include "formats/Id3v1.h"
-#include "formats/Mpeg.h"
+#include "formats/SongTexts.h"
 #include "formats/Text.h"
-#include "formats/Vqf.h"
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
@@ -117,19 +115,16 @@ std::optional<TSongRecord> ReadMp3Song(TRunState& state, const TSongSource& sour
     state.StatusPath = folder + entry.name;
     int64_t size = 0;
     const File file = OpenSong(source, entry, size);
-    if (!IsMpegAudio(file, size))
+    const TSongRead song = ReadSongTexts(file, size, TSongFileType::MP3);
+    if (!song.isMpegAudio)
         return std::nullopt;
     ++state.SongCount;
 
-    std::string title, artist, album, comment;
-    TId3v1Tag tag;
-    if (ReadId3v1Tag(file, size, tag)) {
-        title = Cp1251ToUtf8(TrimTagField(tag.Title()));
-        artist = Cp1251ToUtf8(TrimTagField(tag.Artist()));
-        album = Cp1251ToUtf8(TrimTagField(tag.Album()));
-        comment = Cp1251ToUtf8(TrimTagField(tag.Comment()));
-    }
-    const unsigned bitRate = GetBitRate(file);
+    const std::string title = Cp1251ToUtf8(song.texts.title);
+    const std::string artist = Cp1251ToUtf8(song.texts.artist);
+    const std::string album = Cp1251ToUtf8(song.texts.album);
+    const std::string comment = Cp1251ToUtf8(song.texts.comment);
+    const unsigned bitRate = song.bitRate;
     const int64_t seconds = bitRate == 0 ? 0 : size * 8 / (int64_t{bitRate} * 1000);
 
     std::string author = AuthorText(artist, album, state.ComposeAuthor);
@@ -157,32 +152,32 @@ TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFold
     const std::string& folder = source.folder;
     ++state.SongCount;
     state.StatusPath = folder + entry.name;
-    TVqfHeader header;
+    TSongRead song;
     int64_t size = 0;
     {
         const File file = OpenSong(source, entry, size);
-        header = ReadVqfHeader(file);
+        song = ReadSongTexts(file, size, TSongFileType::VQF);
     }
     // A bit rate of 0 has no duration: it shows as 00:00.
-    const int64_t half = header.BitRate / 2;
+    const int64_t half = song.bitRate / 2;
     const int64_t seconds =
         half == 0 ? 0 : DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half);
 
-    const std::string album = Cp1251ToUtf8(header.Album);
+    const std::string album = Cp1251ToUtf8(song.texts.album);
     const std::string stream = Stem(entry.name) + ".vql";
 
     TSongRecord record;
     record.SetText(TSongField::Folder, folder);
     record.SetText(TSongField::Author,
-                   AuthorText(Cp1251ToUtf8(header.Author), album, state.ComposeAuthor));
-    record.SetText(TSongField::Title, Cp1251ToUtf8(header.Title));
-    record.SetText(TSongField::Comment, Cp1251ToUtf8(header.Comment));
-    record.SetText(TSongField::Copyright, Cp1251ToUtf8(header.Copyright));
+                   AuthorText(Cp1251ToUtf8(song.texts.artist), album, state.ComposeAuthor));
+    record.SetText(TSongField::Title, Cp1251ToUtf8(song.texts.title));
+    record.SetText(TSongField::Comment, Cp1251ToUtf8(song.texts.comment));
+    record.SetText(TSongField::Copyright, Cp1251ToUtf8(song.texts.copyright));
     record.SetText(TSongField::Album, album);
     record.SetText(TSongField::FileName, folder + ListedName(state, entry));
     record.SetText(TSongField::Stream, stream);
     record.SetText(TSongField::SongType, "VQF");
-    record.SetText(TSongField::TimeBps, TimeBpsText(seconds, header.BitRate));
+    record.SetText(TSongField::TimeBps, TimeBpsText(seconds, song.bitRate));
     record.SetFileSize(size);
 
     // The HTML list links to this file; it names the song's full path.
