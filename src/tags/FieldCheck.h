@@ -1,0 +1,30 @@
+#pragma once
+// What saving a typed text would store: the characters the tag's code page
+// lacks (stored as "?") and, for a field of fixed width, what is cut off. The
+// editor marks a field with these before anything is written.
+
+#include "formats/Cp1251.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pellucon {
+
+// Turns UTF-8 into the tag's bytes; a character it lacks becomes "?".
+using TTextEncoder = std::string (*)(std::string_view utf8);
+
+struct TFieldCheck {
+    std::string missing;      // each character the code page lacks, once, in order (UTF-8)
+    std::size_t storedBytes = 0;
+    bool cut = false;         // the stored bytes run past the capacity
+    std::string kept;         // the characters that fit (UTF-8)
+    std::string dropped;      // the characters cut off (UTF-8)
+
+    bool marked() const { return cut || !missing.empty(); }
+};
+
+// capacity 0: no width limit (a VQF text).
+TFieldCheck CheckFieldText(std::string_view utf8, std::size_t capacity, TTextEncoder encode = Utf8ToCp1251);
+
+} // namespace pellucon

@@ -1,0 +1,44 @@
+#pragma once
+// What one save writes, as plain values: the window fills these from its
+// change boxes and edit fields, the command line from its options. Texts are
+// the raw bytes to store (already encoded to the tag's code page).
+
+#include "formats/Cp1251.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pellucon {
+
+// The VQF "FILE" chunk: dropped, or written with this text.
+struct TFileChunkEdit {
+    bool present = true;
+    std::string text;
+};
+
+// Each field either stays as the file holds it (nullopt) or becomes these
+// bytes. MP3 files take title, artist, album and comment (each cut to 30
+// bytes); VQF files take all six, and a set album also makes the "ALBM"
+// chunk exist, even empty.
+struct TTagEdits {
+    std::optional<std::string> title;      // MP3 title, VQF "NAME"
+    std::optional<std::string> artist;     // MP3 artist, VQF "AUTH"
+    std::optional<std::string> album;      // MP3 album, VQF "ALBM"
+    std::optional<std::string> comment;    // MP3 comment, VQF "COMT"
+    std::optional<std::string> copyright;  // VQF "(c) " only
+    std::optional<TFileChunkEdit> fileChunk;  // VQF "FILE" only
+};
+
+// Turns a tag's raw bytes into the UTF-8 of a file name.
+using TTextDecoder = std::string (*)(std::string_view raw);
+
+// Whether and how a saved file is renamed after its artist and title.
+struct TRenameRule {
+    bool enabled = false;
+    bool withArtist = false;      // "artist - title", else the title alone
+    bool decodeCyrillic = false;  // Cyrillic letters transliterated to Latin
+    TTextDecoder decode = Cp1251ToUtf8;
+};
+
+} // namespace pellucon

@@ -1,0 +1,194 @@
+#include "tags/TagSave.h"
+
+#include "platform/File.h"
+#include "platform/IoError.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace pellucon {
+
+namespace {
+
+TId3v1Edits Id3v1EditsOf(const TTagEdits& edits)
+{
+    TId3v1Edits out;
+    out.title = edits.title;
+    out.artist = edits.artist;
+    out.album = edits.album;
+    out.comment = edits.comment;
+    return out;
+}
+
+// A copy of the header as read with the edits in place.
+TVqfHeader VqfHeaderToWrite(const TVqfHeader& asRead, const TTagEdits& edits, const TChannelState& channel)
+{
+    TVqfHeader out = asRead;
+    if (edits.title)
+        out.Title = *edits.title;
+    if (edits.artist)
+        out.Author = *edits.artist;
+    if (edits.album) {
+        out.Album = *edits.album;
+        out.HasAlbumChunk = true;
+    }
+    if (edits.copyright)
+        out.Copyright = *edits.copyright;
+    if (edits.comment)
+        out.Comment = *edits.comment;
+    if (edits.fileChunk) {
+        out.HasFileChunk = edits.fileChunk->present;
+        out.FileText = edits.fileChunk->present ? edits.fileChunk->text : std::string();
+    }
+    out.ChannelByte = channel.stereo ? 1 : 0;
+    return out;
+}
+
+// A read-only file is never written: not in place, nor replaced by a copy,
+// whoever runs the program (root could open it for writing).
+void RefuseReadOnly(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        ThrowIoErrno(errno, path);
+    if ((st.st_mode & S_IWUSR) == 0)
+        throw EInOutError(kIoAccessDenied, path);
+}
+
+void SetNames(TTagSavePlan& plan, std::string title, std::string artist, const TRenameRule& rule)
+{
+    plan.title = std::move(title);
+    plan.artist = std::move(artist);
+    plan.proposal = ProposedFileName(plan.type, plan.title, plan.artist, rule);
+    if (rule.enabled)
+        plan.renameTarget = RenameTarget(plan.path, plan.type, plan.title, plan.artist, rule);
+}
+
+void SetMp3Names(TTagSavePlan& plan, const TRenameRule& rule)
+{
+    SetNames(plan, TrimTagField(plan.tag.Title()), TrimTagField(plan.tag.Artist()), rule);
+}
+
+TTagSavePlan PlanVqf(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
+                     TChannelState& channel, const TTagSaveCallbacks* callbacks)
+{
+    TTagSavePlan plan;
+    plan.path = path;
+    plan.type = TSongFileType::VQF;
+    {
+        const File file = File::OpenRead(path);
+        plan.asRead = ReadVqfHeader(file);
+    }
+    channel.Update(plan.asRead.ChannelByte);
+    if (callbacks && callbacks->vqfHeaderRead)
+        callbacks->vqfHeaderRead(plan.asRead.ChannelByte);
+    plan.toWrite = VqfHeaderToWrite(plan.asRead, edits, channel);
+    plan.inPlace = VqfHeaderLength(plan.toWrite) == VqfHeaderLength(plan.asRead);
+    SetNames(plan, plan.toWrite.Title, plan.toWrite.Author, rule);
+    return plan;
+}
+
+} // namespace
+
+void TChannelState::Update(uint8_t channelByte)
+{
+    if (channelByte == 1)
+        stereo = true;
+    else if (channelByte == 0)
+        stereo = false;
+}
+
+TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
+                         TChannelState& channel)
+{
+    const TSongFileType type = SongFileType(path);
+    if (type == TSongFileType::VQF)
+        return PlanVqf(path, edits, rule, channel, nullptr);
+    TTagSavePlan plan;
+    plan.path = path;
+    plan.type = type;
+    if (type != TSongFileType::MP3)
+        return plan;
+    TId3v1Tag found;
+    {
+        const File file = File::OpenRead(path);
+        plan.tagFound = ReadId3v1Tag(file, file.size(), found);
+    }
+    plan.tag = MergeId3v1Edits(plan.tagFound ? &found : nullptr, Id3v1EditsOf(edits));
+    SetMp3Names(plan, rule);
+    return plan;
+}
+
+TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
+                            TChannelState& channel, const TTagSaveCallbacks& callbacks)
+{
+    TFileSaveResult result;
+    result.path = path;
+    result.finalPath = path;
+    result.type = SongFileType(path);
+
+    TTagSavePlan plan;
+    if (result.type == TSongFileType::MP3) {
+        RefuseReadOnly(path);
+        plan.path = path;
+        plan.type = result.type;
+        plan.tag = WriteId3v1Tag(path, Id3v1EditsOf(edits));
+        SetMp3Names(plan, rule);
+    } else if (result.type == TSongFileType::VQF) {
+        plan = PlanVqf(path, edits, rule, channel, &callbacks);
+        RefuseReadOnly(path);
+        if (callbacks.status)
+            callbacks.status("Writing " + path);
+        RewriteVqfHeader(path, plan.asRead, plan.toWrite, callbacks.gauge);
+        result.throughCopy = !plan.inPlace;
+    } else {
+        return result;
+    }
+    result.saved = true;
+    result.proposal = plan.proposal;
+    if (!plan.renameTarget.empty()) {
+        result.rename = RenameSong(path, plan.renameTarget);
+        if (result.rename.outcome == TRenameOutcome::Renamed || result.rename.outcome == TRenameOutcome::AlreadyNamed)
+            result.finalPath = plan.renameTarget;
+    } else if (rule.enabled) {
+        result.rename.outcome = TRenameOutcome::NoName;
+    }
+    if (callbacks.fileSaved)
+        callbacks.fileSaved(result);
+    return result;
+}
+
+void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTagSaveTally& tally)
+{
+    tally = TTagSaveTally{};
+    tally.channel = job.channel;
+    if (callbacks.gaugeVisible)
+        callbacks.gaugeVisible(true);
+    for (const std::string& path : job.paths) {
+        const TFileSaveResult result = SaveTagFile(path, job.edits, job.rename, tally.channel, callbacks);
+        if (result.saved)
+            ++tally.saved;
+        if (RenameAttempted(result.rename.outcome))
+            tally.NamesChanged = true;
+        if (KeptOldName(result.rename.outcome))
+            ++tally.keptNames;
+        else if (RenameAttempted(result.rename.outcome))
+            ++tally.renamed;
+    }
+    if (callbacks.gaugeVisible)
+        callbacks.gaugeVisible(false);
+    if (callbacks.status)
+        callbacks.status(FinishedStatus(tally));
+}
+
+std::string FinishedStatus(const TTagSaveTally& tally)
+{
+    if (tally.keptNames == 0)
+        return "Finished.";
+    if (tally.keptNames == 1)
+        return "Finished. 1 file kept its old name: the new name is taken or cannot be made.";
+    return "Finished. " + std::to_string(tally.keptNames) +
+           " files kept their old names: the new names are taken or cannot be made.";
+}
+
+} // namespace pellucon

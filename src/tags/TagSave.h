@@ -1,0 +1,107 @@
+#pragma once
+// The save run of the tag editor: the same edits written into every file of a
+// list, each file renamed after its artist and title when the rule says so.
+// The window, the tests and the command line drive this same code with plain
+// values; status line, gauge and per-file results come back through callbacks.
+//
+// One file: an MP3 file gets its ID3v1 tag merged and written in place (or
+// appended: the file grows by 128 bytes); a VQF file gets its header chunks
+// rewritten in place when their length stays, else through the
+// "-incomplete." copy. A file of neither type is left alone. A file without
+// its owner's write permission is refused ("File access denied") before
+// anything is written, for root too.
+
+#include "formats/Id3v1.h"
+#include "formats/Vqf.h"
+#include "tags/SongRename.h"
+#include "tags/TagEdits.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellucon {
+
+// What saving one file would write and where the file would go; making it
+// writes nothing (a dry run).
+struct TTagSavePlan {
+    std::string path;
+    TSongFileType type = TSongFileType::Neither;  // Neither: nothing to do
+    // MP3: the 128 bytes to write; tagFound false means they are appended.
+    bool tagFound = false;
+    TId3v1Tag tag;
+    // VQF: the header as read and as it will be written; inPlace when its
+    // length stays (no copy).
+    TVqfHeader asRead;
+    TVqfHeader toWrite;
+    bool inPlace = false;
+    // The raw texts the name is composed of (MP3: the stored fields trimmed;
+    // VQF: the texts written, untrimmed).
+    std::string title;
+    std::string artist;
+    std::string proposal;      // ProposedFileName of them: shown after the save
+    std::string renameTarget;  // empty when the file is not to be renamed
+};
+
+// The channel state of a run: whether the channel shown reads "Stereo". A
+// VQF header read sets it from its channel byte (1 stereo, 0 mono, other
+// values leave it); the header is then written as stereo exactly when it is set.
+struct TChannelState {
+    bool stereo = false;
+    void Update(uint8_t channelByte);
+};
+
+// Reads the file (without write access) and answers what a save would do.
+TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
+                         TChannelState& channel);
+
+struct TFileSaveResult {
+    std::string path;       // as given
+    std::string finalPath;  // where the file is after the save
+    TSongFileType type = TSongFileType::Neither;
+    bool saved = false;        // false for a file of neither type
+    bool throughCopy = false;  // VQF: the header changed length
+    TRenameResult rename;
+    std::string proposal;
+};
+
+struct TTagSaveCallbacks {
+    std::function<void(const std::string& text)> status;  // the status line
+    std::function<void(bool visible)> gaugeVisible;
+    std::function<void(int percent)> gauge;               // the VQF copy's progress
+    // A VQF header was read, before it is rewritten.
+    std::function<void(uint8_t channelByte)> vqfHeaderRead;
+    std::function<void(const TFileSaveResult& result)> fileSaved;
+};
+
+// Saves one file: what the run does for each of its paths. "Writing " + path
+// goes to the status line before a VQF header is rewritten.
+TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
+                            TChannelState& channel, const TTagSaveCallbacks& callbacks);
+
+struct TTagSaveJob {
+    std::vector<std::string> paths;  // in list order
+    TTagEdits edits;
+    TRenameRule rename;
+    TChannelState channel;           // as the window shows it when the run starts
+};
+
+struct TTagSaveTally {
+    bool NamesChanged = false;  // a rename was attempted
+    int saved = 0;              // files written
+    int renamed = 0;            // files that now have the composed name
+    int keptNames = 0;          // files that kept their names: the name was taken or refused
+    TChannelState channel;
+};
+
+// Gauge shown, every path saved in order, gauge hidden, FinishedStatus. The
+// first failure raises (EInOutError) and ends the run: files before it stay
+// saved, the rest are untouched, the gauge stays shown and tally holds what
+// was done, NamesChanged included.
+void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTagSaveTally& tally);
+
+// "Finished.", followed by how many files kept their old names, if any did.
+std::string FinishedStatus(const TTagSaveTally& tally);
+
+} // namespace pellucon

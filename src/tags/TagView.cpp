@@ -1,0 +1,27 @@
+#include "tags/TagView.h"
+
+#include "platform/File.h"
+
+namespace pellucon {
+
+TSongRead ReadTagView(const std::string& path)
+{
+    const TSongFileType type = SongFileType(path);
+    if (type == TSongFileType::Neither)
+        return {};
+    const File file = File::OpenRead(path);
+    TSongRead read = ReadSongTexts(file, file.size(), type);
+    read.texts = TrimmedSongTexts(std::move(read.texts));
+    return read;
+}
+
+const char* ChannelText(uint8_t channelByte)
+{
+    switch (channelByte) {
+    case 1: return "Stereo";
+    case 0: return "Mono";
+    default: return nullptr;
+    }
+}
+
+} // namespace pellucon

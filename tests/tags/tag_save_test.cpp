@@ -1,0 +1,444 @@
+// The save run: the edits written into every file, byte for byte, the
+// renames after artist and title (never over another file), the first failure
+// ending the run, and the plan that a dry run prints.
+
+#include "tags/TagSave.h"
+
+#include "platform/IoError.h"
+#include "songlist/SongFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace pellucon {
+namespace {
+
+using test::Id3Texts;
+using test::Id3v1Block;
+using test::Mp3Bytes;
+using test::ReadBytes;
+using test::VqfBytes;
+using test::VqfTexts;
+using test::WriteBytes;
+
+// The 30-byte field as stored: text, then NUL bytes.
+std::string Field30(std::string text)
+{
+    text.resize(30, '\0');
+    return text;
+}
+
+VqfTexts TitleAuthor(std::string title, std::string author)
+{
+    VqfTexts texts;
+    texts.title = std::move(title);
+    texts.author = std::move(author);
+    return texts;
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw std::runtime_error("no file " + path);
+    return st;
+}
+
+class TagSaveTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return dir / name; }
+
+    // Runs the save over the named files of dir, recording what it reports.
+    void Run(const std::vector<std::string>& names)
+    {
+        job.paths.clear();
+        events.clear();
+        gauge.clear();
+        results.clear();
+        for (const std::string& name : names)
+            job.paths.push_back(Path(name));
+        RunTagSave(job, callbacks(), tally);
+    }
+
+    TTagSaveCallbacks callbacks()
+    {
+        TTagSaveCallbacks cb;
+        cb.status = [this](const std::string& text) { events.push_back("status " + text); };
+        cb.gaugeVisible = [this](bool visible) { events.push_back(visible ? "gauge shown" : "gauge hidden"); };
+        cb.gauge = [this](int percent) { gauge.push_back(percent); };
+        cb.vqfHeaderRead = [this](uint8_t channel) { events.push_back("channel " + std::to_string(channel)); };
+        cb.fileSaved = [this](const TFileSaveResult& result) { results.push_back(result); };
+        return cb;
+    }
+
+    test::TempDir dir;
+    TTagSaveJob job;
+    TTagSaveTally tally;
+    std::vector<std::string> events;
+    std::vector<int> gauge;
+    std::vector<TFileSaveResult> results;
+};
+
+TEST_F(TagSaveTest, Mp3FieldsOfTheCheckedBoxesOnly)
+{
+    const std::string audio = Mp3Bytes(1000);
+    WriteBytes(Path("bare.mp3"), audio);
+    // The title field holds bytes behind its first NUL; year and genre are set.
+    std::string tagged = Mp3Bytes(1000, Id3Texts{"Old", "Artist", "Album", "Comment"});
+    tagged.replace(1000 - 128 + 3 + 4, 3, "xyz");
+    WriteBytes(Path("tagged.MP3"), tagged);
+
+    job.edits.artist = "New artist";
+    job.edits.comment = "";
+    Run({"bare.mp3", "tagged.MP3"});
+
+    // The untagged file gains exactly the 128 bytes of a new tag.
+    const std::string bare = ReadBytes(Path("bare.mp3"));
+    ASSERT_EQ(bare.size(), audio.size() + 128);
+    EXPECT_EQ(bare.substr(0, audio.size()), audio);
+    EXPECT_EQ(bare.substr(audio.size()), "TAG" + Field30("") + Field30("New artist") + Field30("") +
+                                             std::string(4, '\0') + Field30("") + std::string(1, '\0'));
+
+    // The tagged file keeps every byte of its unchecked fields, year and genre.
+    const std::string after = ReadBytes(Path("tagged.MP3"));
+    ASSERT_EQ(after.size(), tagged.size());
+    std::string expected = tagged;
+    expected.replace(1000 - 128 + 33, 30, Field30("New artist"));
+    expected.replace(1000 - 128 + 97, 30, Field30(""));
+    EXPECT_EQ(after, expected);
+
+    EXPECT_EQ(tally.saved, 2);
+    EXPECT_FALSE(tally.NamesChanged);
+    EXPECT_EQ(events, (std::vector<std::string>{"gauge shown", "gauge hidden", "status Finished."}));
+}
+
+TEST_F(TagSaveTest, LongTitleIsStoredAs30BytesAndTheNewNameCarriesThem)
+{
+    WriteBytes(Path("a.mp3"), Mp3Bytes(500, Id3Texts{"t", "Band", "", ""}));
+    const std::string title40 = "0123456789abcdefghijABCDEFGHIJ-is-cut-of";
+    job.edits.title = title40;
+    job.rename.enabled = true;
+    job.rename.withArtist = true;
+    Run({"a.mp3"});
+
+    const std::string renamed = Path("Band - " + title40.substr(0, 30) + ".mp3");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].rename.outcome, TRenameOutcome::Renamed);
+    EXPECT_EQ(results[0].finalPath, renamed);
+    EXPECT_EQ(results[0].proposal, "Band - " + title40.substr(0, 30) + ".mp3");
+    EXPECT_FALSE(std::filesystem::exists(Path("a.mp3")));
+    EXPECT_EQ(ReadBytes(renamed).substr(500 - 128 + 3, 30), title40.substr(0, 30));
+    EXPECT_TRUE(tally.NamesChanged);
+    EXPECT_EQ(tally.renamed, 1);
+}
+
+TEST_F(TagSaveTest, VqfChunksAreWrittenInPlaceOrThroughTheCopy)
+{
+    const VqfTexts texts{"Title", "Comment", "(c) me", "Author", std::string("stored.vqf"), std::nullopt};
+    const std::string original = VqfBytes(texts, 70000);
+    for (const char* name : {"same.vqf", "album.vqf", "nofile.vqf"})
+        WriteBytes(Path(name), original);
+    ::chmod(Path("album.vqf").c_str(), 0640);
+    const ino_t sameInode = StatOf(Path("same.vqf")).st_ino;
+
+    // Same total length: title 5 -> 7, comment 7 -> 5, in place.
+    job.edits.title = "Title 2";
+    job.edits.comment = "Com 2";
+    Run({"same.vqf"});
+    VqfTexts same = texts;
+    same.title = "Title 2";
+    same.comment = "Com 2";
+    EXPECT_EQ(ReadBytes(Path("same.vqf")), VqfBytes(same, 70000));
+    EXPECT_EQ(StatOf(Path("same.vqf")).st_ino, sameInode);
+    EXPECT_FALSE(results.back().throughCopy);
+    EXPECT_TRUE(gauge.empty());
+
+    // An empty album adds an 8-byte "ALBM" chunk, through the copy; the mode stays.
+    job.edits = {};
+    job.edits.album = "";
+    Run({"album.vqf"});
+    VqfTexts album = texts;
+    album.album = "";
+    const std::string withAlbum = ReadBytes(Path("album.vqf"));
+    EXPECT_EQ(withAlbum.size(), original.size() + 8);
+    EXPECT_EQ(withAlbum, VqfBytes(album, 70000 + 8));
+    EXPECT_TRUE(results.back().throughCopy);
+    EXPECT_EQ(StatOf(Path("album.vqf")).st_mode & 0777, 0640u);
+    EXPECT_FALSE(std::filesystem::exists(Path("album-incomplete.vqf")));
+    ASSERT_FALSE(gauge.empty());
+    EXPECT_EQ(gauge.back(), 100);
+    EXPECT_EQ(events[1], "channel 1");
+    EXPECT_EQ(events[2], "status Writing " + Path("album.vqf"));
+
+    // The "FILE" chunk dropped when permission is unchecked.
+    job.edits = {};
+    job.edits.fileChunk = TFileChunkEdit{false, "ignored"};
+    Run({"nofile.vqf"});
+    VqfTexts noFile = texts;
+    noFile.file.reset();
+    const std::string dropped = ReadBytes(Path("nofile.vqf"));
+    EXPECT_EQ(dropped.size(), original.size() - 8 - std::string("stored.vqf").size());
+    EXPECT_EQ(dropped.find("FILE"), std::string::npos);
+    EXPECT_EQ(dropped, VqfBytes(noFile, dropped.size()));
+}
+
+TEST_F(TagSaveTest, VqfChannelIsWrittenAsTheRunLastShowedIt)
+{
+    // Channel bytes other than 0 and 1 mean nothing: such a file is written
+    // with the channel the run showed last (here stereo, from the first file).
+    std::string odd = VqfBytes(TitleAuthor("T", "A"));
+    odd[27] = 2;
+    WriteBytes(Path("1-stereo.vqf"), VqfBytes(TitleAuthor("T", "A")));
+    WriteBytes(Path("2-odd.vqf"), odd);
+    job.channel.stereo = false;
+    Run({"1-stereo.vqf", "2-odd.vqf"});
+    EXPECT_EQ(ReadBytes(Path("2-odd.vqf"))[27], 1);
+    EXPECT_TRUE(tally.channel.stereo);
+}
+
+TEST_F(TagSaveTest, ThreeFilesGetTheEditsAndKeepTheirOtherFields)
+{
+    WriteBytes(Path("1.mp3"), Mp3Bytes(400, Id3Texts{"One", "A1", "B1", "C1"}));
+    WriteBytes(Path("2.mp3"), Mp3Bytes(400, Id3Texts{"Two", "A2", "B2", "C2"}));
+    WriteBytes(Path("3.vqf"), VqfBytes(VqfTexts{"Three", "C3", "(c)3", "A3", std::nullopt, std::string("B3")}));
+    job.edits.album = "Shared";
+    Run({"1.mp3", "2.mp3", "3.vqf"});
+    EXPECT_EQ(ReadBytes(Path("1.mp3")).substr(400 - 128), Id3v1Block({"One", "A1", "Shared", "C1"}));
+    EXPECT_EQ(ReadBytes(Path("2.mp3")).substr(400 - 128), Id3v1Block({"Two", "A2", "Shared", "C2"}));
+    EXPECT_EQ(ReadBytes(Path("3.vqf")),
+              VqfBytes(VqfTexts{"Three", "C3", "(c)3", "A3", std::nullopt, std::string("Shared")}));
+}
+
+struct RenameCase {
+    const char* what;
+    std::string title;  // raw Windows-1251 bytes
+    std::string artist;
+    bool withArtist;
+    bool decode;
+    std::string expected;  // the new name, "" for none
+};
+
+TEST_F(TagSaveTest, NewNamesAfterArtistAndTitle)
+{
+    const std::vector<RenameCase> cases = {
+        {"title only", "Song", "Band", false, false, "Song.mp3"},
+        {"artist and title", "Hey: You?", "AC/DC", true, false, "AC_DC - Hey_ You_.mp3"},
+        {"empty texts with the artist", "", "", true, false, " - .mp3"},
+        {"empty title alone: no rename", "", "Band", false, false, ""},
+        {"Cyrillic as UTF-8", "\xD9\xF3\xEA\xE0", "\xA8\xE6", true, false, "Ёж - Щука.mp3"},
+        {"Cyrillic decoded", "\xD9\xF3\xEA\xE0", "\xC5\xE6", true, true, "Ezh - Shuka.mp3"},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir folder;
+        const std::string path = folder / "OLD NAME.MP3";
+        WriteBytes(path, Mp3Bytes(300, Id3Texts{c.title, c.artist, "", ""}));
+        job.edits = {};
+        job.rename = {true, c.withArtist, c.decode};
+        TTagSaveTally run;
+        job.paths = {path};
+        RunTagSave(job, {}, run);
+        const std::string now = c.expected.empty() ? path : folder / c.expected;
+        EXPECT_TRUE(std::filesystem::exists(now));
+        EXPECT_EQ(run.NamesChanged, !c.expected.empty());
+        EXPECT_EQ(run.renamed, c.expected.empty() ? 0 : 1);
+    }
+}
+
+TEST_F(TagSaveTest, ANameThatIsTakenIsNeverOverwritten)
+{
+    WriteBytes(Path("first.mp3"), Mp3Bytes(300));
+    WriteBytes(Path("second.mp3"), Mp3Bytes(301));
+    WriteBytes(Path("Same.mp3"), Mp3Bytes(300, Id3Texts{"Same", "", "", ""}));  // has the name already
+    WriteBytes(Path("Other.mp3"), "a user's file");
+    WriteBytes(Path("third.mp3"), Mp3Bytes(302));
+    job.rename.enabled = true;
+    job.edits.title = "Song";
+    Run({"first.mp3", "second.mp3"});
+    // Equal composed names: the first is renamed, the second keeps its name.
+    EXPECT_EQ(ReadBytes(Path("Song.mp3")).size(), 300u + 128);
+    EXPECT_EQ(ReadBytes(Path("second.mp3")).size(), 301u + 128);
+    EXPECT_EQ(results[1].rename.outcome, TRenameOutcome::NameTaken);
+    EXPECT_EQ(results[1].finalPath, Path("second.mp3"));
+    EXPECT_EQ(tally.keptNames, 1);
+    EXPECT_TRUE(tally.NamesChanged);
+    EXPECT_EQ(events.back(), "status Finished. 1 file kept its old name: the new name is taken or cannot be made.");
+
+    job.edits.title = "Other";
+    Run({"third.mp3"});
+    EXPECT_EQ(ReadBytes(Path("Other.mp3")), "a user's file");
+    EXPECT_TRUE(std::filesystem::exists(Path("third.mp3")));
+
+    // A file that has the composed name counts as renamed.
+    job.edits = {};
+    Run({"Same.mp3"});
+    EXPECT_EQ(results.back().rename.outcome, TRenameOutcome::AlreadyNamed);
+    EXPECT_EQ(tally.renamed, 1);
+    EXPECT_EQ(tally.keptNames, 0);
+    EXPECT_EQ(events.back(), "status Finished.");
+}
+
+TEST_F(TagSaveTest, ANameTheFileSystemRefusesKeepsTheOldNameAndTheRunGoesOn)
+{
+    // A VQF title has no width limit: 300 bytes make a name longer than a
+    // file name may be. A NUL byte would cut the name short: refused too.
+    WriteBytes(Path("long.vqf"), VqfBytes(TitleAuthor(std::string(300, 'x'), "A")));
+    WriteBytes(Path("nul.vqf"), VqfBytes(TitleAuthor(std::string("a\0b", 3), "A")));
+    WriteBytes(Path("fine.vqf"), VqfBytes(TitleAuthor("Fine", "A")));
+    job.rename.enabled = true;
+    Run({"long.vqf", "nul.vqf", "fine.vqf"});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].rename.outcome, TRenameOutcome::NameNotMade);
+    EXPECT_EQ(results[0].rename.error, kIoInvalidFilename);
+    EXPECT_EQ(results[1].rename.outcome, TRenameOutcome::NameNotMade);
+    EXPECT_TRUE(std::filesystem::exists(Path("long.vqf")));
+    EXPECT_TRUE(std::filesystem::exists(Path("nul.vqf")));
+    EXPECT_TRUE(std::filesystem::exists(Path("Fine.vqf")));
+    EXPECT_EQ(tally.keptNames, 2);
+    EXPECT_EQ(events.back(),
+              "status Finished. 2 files kept their old names: the new names are taken or cannot be made.");
+}
+
+TEST_F(TagSaveTest, TrailingBlanksOfAnUnchangedVqfTitleStayInTheName)
+{
+    WriteBytes(Path("a.VQF"), VqfBytes(TitleAuthor("Blank  ", "A")));
+    job.rename.enabled = true;
+    Run({"a.VQF"});
+    EXPECT_TRUE(std::filesystem::exists(Path("Blank  .vqf")));
+}
+
+TEST_F(TagSaveTest, AReadOnlyFileEndsTheRunAndIsLeftAsItWas)
+{
+    const std::string readOnly = Mp3Bytes(300, Id3Texts{"Locked", "", "", ""});
+    WriteBytes(Path("1.mp3"), Mp3Bytes(300));
+    WriteBytes(Path("2.mp3"), readOnly);
+    WriteBytes(Path("3.mp3"), Mp3Bytes(300));
+    WriteBytes(Path("4.vqf"), VqfBytes(TitleAuthor("T", "A")));
+    ::chmod(Path("2.mp3").c_str(), 0444);
+    job.edits.title = "New";
+    job.rename.enabled = true;
+    try {
+        Run({"1.mp3", "2.mp3", "3.mp3"});
+        FAIL() << "the run went on";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.code(), kIoAccessDenied);
+        EXPECT_STREQ(error.what(), "File access denied");
+        EXPECT_EQ(error.path(), Path("2.mp3"));
+    }
+    EXPECT_EQ(ReadBytes(Path("New.mp3")).size(), 300u + 128);  // saved before it
+    EXPECT_EQ(ReadBytes(Path("2.mp3")), readOnly);
+    EXPECT_EQ(ReadBytes(Path("3.mp3")), Mp3Bytes(300));       // never touched
+    EXPECT_TRUE(tally.NamesChanged);  // the list must be re-read all the same
+    EXPECT_EQ(events, (std::vector<std::string>{"gauge shown"}));
+
+    // A read-only VQF file neither, whichever way its header would be written.
+    const std::string vqf = ReadBytes(Path("4.vqf"));
+    ::chmod(Path("4.vqf").c_str(), 0444);
+    for (const std::string& title : {std::string("U"), std::string("Longer")}) {
+        job.edits.title = title;
+        EXPECT_THROW(Run({"4.vqf"}), EInOutError);
+        EXPECT_EQ(ReadBytes(Path("4.vqf")), vqf);
+    }
+}
+
+TEST_F(TagSaveTest, AFileShorterThanATagEndsTheRun)
+{
+    WriteBytes(Path("short.mp3"), "tiny");
+    job.edits.title = "x";
+    try {
+        Run({"short.mp3"});
+        FAIL();
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.code(), kIoReadBeyondEnd);
+    }
+    EXPECT_EQ(ReadBytes(Path("short.mp3")), "tiny");
+}
+
+// Written in place: the same file, its mode, owner and group (birth time with
+// the inode); only the modification time moves.
+TEST_F(TagSaveTest, AnMp3KeepsItsInodeModeAndOwner)
+{
+    WriteBytes(Path("a.mp3"), Mp3Bytes(300));
+    ::chmod(Path("a.mp3").c_str(), 0604);
+    ASSERT_EQ(::chown(Path("a.mp3").c_str(), 4321, 4321), 0);
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path("a.mp3").c_str(), times, 0), 0);
+    const ino_t inode = StatOf(Path("a.mp3")).st_ino;
+    job.edits.title = "T";
+    job.rename.enabled = true;
+    Run({"a.mp3"});
+    const struct stat st = StatOf(Path("T.mp3"));
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4321u);
+    EXPECT_NE(st.st_mtim.tv_sec, 1000000000);
+}
+
+TEST_F(TagSaveTest, FilesOfNeitherTypeAreLeftAlone)
+{
+    WriteBytes(Path("notes.txt"), "text");
+    job.edits.title = "x";
+    job.rename.enabled = true;
+    Run({"notes.txt"});
+    EXPECT_EQ(ReadBytes(Path("notes.txt")), "text");
+    EXPECT_EQ(tally.saved, 0);
+    EXPECT_FALSE(tally.NamesChanged);
+}
+
+TEST_F(TagSaveTest, ThePlanIsWhatTheSaveWritesAndWritesNothing)
+{
+    WriteBytes(Path("a.mp3"), Mp3Bytes(300, Id3Texts{"Old", "Band", "", ""}));
+    WriteBytes(Path("b.vqf"), VqfBytes(TitleAuthor("Old", "Band")));
+    const std::string mp3 = ReadBytes(Path("a.mp3"));
+    const std::string vqf = ReadBytes(Path("b.vqf"));
+    TTagEdits edits;
+    edits.title = "New title";
+    const TRenameRule rule{true, true, false};
+    TChannelState channel;
+
+    const TTagSavePlan mp3Plan = PlanTagSave(Path("a.mp3"), edits, rule, channel);
+    EXPECT_TRUE(mp3Plan.tagFound);
+    EXPECT_EQ(mp3Plan.renameTarget, Path("Band - New title.mp3"));
+    const TTagSavePlan vqfPlan = PlanTagSave(Path("b.vqf"), edits, rule, channel);
+    EXPECT_FALSE(vqfPlan.inPlace);
+    EXPECT_EQ(vqfPlan.toWrite.Title, "New title");
+    EXPECT_EQ(vqfPlan.renameTarget, Path("Band - New title.vqf"));
+    EXPECT_TRUE(channel.stereo);
+    EXPECT_EQ(ReadBytes(Path("a.mp3")), mp3);
+    EXPECT_EQ(ReadBytes(Path("b.vqf")), vqf);
+
+    job.edits = edits;
+    job.rename = rule;
+    Run({"a.mp3", "b.vqf"});
+    EXPECT_EQ(ReadBytes(mp3Plan.renameTarget).substr(300 - 128),
+              std::string(reinterpret_cast<const char*>(mp3Plan.tag.bytes.data()), 128));
+    EXPECT_EQ(results[1].finalPath, vqfPlan.renameTarget);
+}
+
+// An independent reader from Debian takes the written bytes for a valid tag.
+TEST_F(TagSaveTest, WrittenTagReadsBackWithMutagen)
+{
+    WriteBytes(Path("a.mp3"), Mp3Bytes(2000));
+    job.edits.title = "Title \xD9\xF3\xEA\xE0";  // Windows-1251 bytes
+    job.edits.artist = "Artist";
+    job.edits.album = "Album";
+    job.edits.comment = "Comment";
+    Run({"a.mp3"});
+    const std::string script =
+        "import sys, mutagen.id3\n"
+        "data = open(sys.argv[1], 'rb').read()[-128:]\n"
+        "frames = mutagen.id3.ParseID3v1(data)\n"
+        "t = lambda k: frames[k].text[0]\n"
+        "print(t('TIT2').encode('latin-1').decode('cp1251'), t('TPE1'), t('TALB'), t('COMM'), sep='|')\n";
+    WriteBytes(Path("read.py"), script);
+    const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + Path("read.py") + "' '" + Path("a.mp3") + "' > '" +
+                                Path("out.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "python3-mutagen missing?";
+    EXPECT_EQ(ReadBytes(Path("out.txt")), "Title Щука|Artist|Album|Comment\n");
+}
+
+} // namespace
+} // namespace pellucon
