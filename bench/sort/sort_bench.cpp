@@ -101,8 +101,10 @@ void CombSortInMemory(std::vector<TSongRecord>& a)
         gap = std::max<int32_t>(static_cast<int32_t>(int64_t{gap} * 10 / 13), 1);
         exchanged = false;
         for (int32_t i = 0; i + gap < n; ++i) {
-            if (pellucon::SongRecordGreater(a[i], a[i + gap])) {
-                std::swap(a[i], a[i + gap]);
+            const auto at = static_cast<std::size_t>(i);
+            const auto other = static_cast<std::size_t>(i + gap);
+            if (pellucon::SongRecordGreater(a[at], a[other])) {
+                std::swap(a[at], a[other]);
                 exchanged = true;
             }
         }

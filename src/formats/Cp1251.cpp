@@ -26,7 +26,7 @@ char32_t CodePointOf(unsigned char b)
     if (b < 0x80)
         return b;
     if (b >= 0xC0)
-        return 0x0410 + (b - 0xC0);
+        return static_cast<char32_t>(0x0410 + (b - 0xC0));
     return kUpperHalf[b - 0x80];
 }
 

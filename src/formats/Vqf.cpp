@@ -1,5 +1,7 @@
 #include "formats/Vqf.h"
 
+#include "formats/Rounding.h"
+
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 
@@ -124,13 +126,7 @@ int Percent(int64_t pos, int64_t size)
     if (size <= 0)
         return 100;
     pos = std::clamp<int64_t>(pos, 0, size);
-    const unsigned __int128 num = static_cast<unsigned __int128>(pos) * 100;
-    const auto den = static_cast<unsigned __int128>(size);
-    auto q = static_cast<int>(num / den);
-    const unsigned __int128 twiceRest = (num % den) * 2;
-    if (twiceRest > den || (twiceRest == den && (q & 1)))
-        ++q;
-    return q;
+    return static_cast<int>(DivideRoundHalfEven(TWideInt{pos} * 100, size));
 }
 
 std::string FolderOf(const std::string& path)

@@ -347,16 +347,16 @@ void TForm1::flnameClick()
     const TSongFileType type = SongFileType(file);
     if (type == TSongFileType::Neither)
         return;
-    const std::string title = Text(Edit1);
+    const std::string songTitle = Text(Edit1);
     const std::string artist = Text(Edit2);
     const bool withArtist = flname->isChecked();
     // An empty title (and, with the artist, an empty artist too) keeps the
     // last proposal that had content.
-    if (title.empty() && (!withArtist || artist.empty()))
+    if (songTitle.empty() && (!withArtist || artist.empty()))
         return;
     const std::string extension = type == TSongFileType::MP3 ? ".mp3" : ".vqf";
     Edit8->setText(QString::fromStdString(
-        ComposeFileName(title, artist, withArtist, decyr->isChecked()) + extension));
+        ComposeFileName(songTitle, artist, withArtist, decyr->isChecked()) + extension));
 }
 
 void TForm1::PaintProgress(bool force)

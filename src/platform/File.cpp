@@ -85,7 +85,7 @@ std::size_t File::readSomeAt(int64_t offset, void* buffer, std::size_t n) const
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < n) {
-        ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -110,7 +110,7 @@ std::size_t File::writeSomeAt(int64_t offset, const void* buffer, std::size_t n)
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < n) {
-        ssize_t put = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t put = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (put < 0) {
             if (errno == EINTR)
                 continue;

@@ -85,26 +85,33 @@ SettingValue StoredSettings::Get(SettingId id) const
 // A value of the wrong kind for id raises std::bad_variant_access.
 void StoredSettings::Set(SettingId id, const SettingValue& value)
 {
-    if (int i = RowIndex(id, SettingId::song1, 8); i >= 0)
+    if (int i = RowIndex(id, SettingId::song1, 8); i >= 0) {
         song[static_cast<std::size_t>(i)] = std::get<std::string>(value);
-    else if (int i = RowIndex(id, SettingId::schoice1, 7); i >= 0)
+        return;
+    }
+    if (int i = RowIndex(id, SettingId::schoice1, 7); i >= 0) {
         schoice[static_cast<std::size_t>(i)] = std::get<std::string>(value);
-    else if (int i = RowIndex(id, SettingId::title1, 8); i >= 0)
+        return;
+    }
+    if (int i = RowIndex(id, SettingId::title1, 8); i >= 0) {
         title[static_cast<std::size_t>(i)] = std::get<std::string>(value);
-    else if (int i = RowIndex(id, SettingId::tchoice1, 7); i >= 0)
+        return;
+    }
+    if (int i = RowIndex(id, SettingId::tchoice1, 7); i >= 0) {
         tchoice[static_cast<std::size_t>(i)] = std::get<std::string>(value);
-    else
-        switch (id) {
-        case SettingId::flname: flname = std::get<bool>(value); break;
-        case SettingId::cyrillic: cyrillic = std::get<bool>(value); break;
-        case SettingId::PathToWinamp: PathToWinamp = std::get<std::string>(value); break;
-        case SettingId::mask: mask = std::get<int32_t>(value); break;
-        case SettingId::format: format = std::get<int32_t>(value); break;
-        case SettingId::headers: headers = std::get<bool>(value); break;
-        case SettingId::sort: sort = std::get<bool>(value); break;
-        case SettingId::fullname: fullname = std::get<bool>(value); break;
-        default: break;
-        }
+        return;
+    }
+    switch (id) {
+    case SettingId::flname: flname = std::get<bool>(value); break;
+    case SettingId::cyrillic: cyrillic = std::get<bool>(value); break;
+    case SettingId::PathToWinamp: PathToWinamp = std::get<std::string>(value); break;
+    case SettingId::mask: mask = std::get<int32_t>(value); break;
+    case SettingId::format: format = std::get<int32_t>(value); break;
+    case SettingId::headers: headers = std::get<bool>(value); break;
+    case SettingId::sort: sort = std::get<bool>(value); break;
+    case SettingId::fullname: fullname = std::get<bool>(value); break;
+    default: break;
+    }
 }
 
 void LoadStoredSettings(SettingsStore& store, const SettingApplier& apply)

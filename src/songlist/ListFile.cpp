@@ -62,7 +62,7 @@ struct TListFile::Impl {
     {
         if (pending.empty())
             return;
-        file.writeAt(static_cast<int64_t>(written) * kSongRecordSize, pending.data(), pending.size());
+        file.writeAt(static_cast<int64_t>(written) * static_cast<int64_t>(kSongRecordSize), pending.data(), pending.size());
         written += PendingCount();
         pending.clear();
     }

@@ -1,6 +1,7 @@
 #include "songlist/ReadSong.h"
 
 #include "formats/Cp1251.h"
+#include "formats/Rounding.h"
 #include "formats/SongTexts.h"
 #include "formats/Text.h"
 #include "platform/File.h"
@@ -27,17 +28,6 @@ std::string TimeBpsText(int64_t seconds, unsigned bitRate)
 {
     return "[" + TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60) + "," +
            std::to_string(bitRate) + "kbit/s]";
-}
-
-// n / d rounded to the nearest integer, an exact half to the even neighbour
-// (n >= 0, d > 0).
-int64_t DivideRoundHalfEven(int64_t n, int64_t d)
-{
-    const int64_t q = n / d;
-    const int64_t twiceRest = (n % d) * 2;
-    if (twiceRest > d || (twiceRest == d && (q % 2) != 0))
-        return q + 1;
-    return q;
 }
 
 std::string AuthorText(const std::string& artist, const std::string& album, bool composeAuthor)
@@ -161,7 +151,7 @@ TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFold
     // A bit rate of 0 has no duration: it shows as 00:00.
     const int64_t half = song.bitRate / 2;
     const int64_t seconds =
-        half == 0 ? 0 : DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half);
+        half == 0 ? 0 : static_cast<int64_t>(DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half));
 
     const std::string album = Cp1251ToUtf8(song.texts.album);
     const std::string stream = Stem(entry.name) + ".vql";

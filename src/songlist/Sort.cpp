@@ -1,5 +1,7 @@
 #include "songlist/Sort.h"
 
+#include "formats/Rounding.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -76,25 +78,11 @@ int SortProgress(int32_t n, int32_t g0, int32_t gap, int32_t i)
     if (last == 0 || g0 == 0)
         return 0;
     // (gap - next) * 100 / g0 * i / last + 100 - gap * 100 / g0, kept exact as
-    // one fraction so that an exact half is seen as one and goes to the even
-    // neighbour; floating point would turn 87.5 into 87.4999...
-    using Wide = __int128;
-    const Wide denominator = Wide{g0} * last;
-    const Wide numerator = Wide{gap - next} * 100 * i + Wide{100} * g0 * last - Wide{gap} * 100 * last;
-    Wide d = denominator;
-    Wide q = numerator / d;
-    Wide r = numerator % d;
-    if (d < 0) {
-        d = -d;
-        r = -r;
-    }
-    if (r < 0) {  // make q the floor and 0 <= r < d
-        q -= 1;
-        r += d;
-    }
-    if (2 * r > d || (2 * r == d && (q % 2) != 0))
-        q += 1;
-    return static_cast<int>(q);
+    // one fraction so that an exact half goes to the even neighbour.
+    const TWideInt denominator = TWideInt{g0} * last;
+    const TWideInt numerator =
+        TWideInt{gap - next} * 100 * i + TWideInt{100} * g0 * last - TWideInt{gap} * 100 * last;
+    return static_cast<int>(DivideRoundHalfEven(numerator, denominator));
 }
 
 void sortf(TListFile& list, int32_t songTotal, const std::function<void(int percent)>& gauge)

@@ -87,7 +87,7 @@ TEST_P(MpegTest, AcceptsAndFindsBitRateReadingFewBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MpegTest, ::testing::Range<std::size_t>(0, Cases().size()),
-                         [](const auto& info) { return std::string(Cases()[info.param].name); });
+                         [](const auto& param) { return std::string(Cases()[param.param].name); });
 
 // Every index of the three tables, against the values of the MPEG audio standards.
 TEST(MpegBitRate, FullTables)

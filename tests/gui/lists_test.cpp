@@ -141,7 +141,7 @@ void ListsTest::listsFollowEachOther()
     QCOMPARE(folders->directory(), music + "/beta");
     QCOMPARE(Shown(*files), QStringList{"z.mp3"});
     // Picking the drive that is already selected changes nothing.
-    const int changesBefore = folderChanges.count();
+    const auto changesBefore = folderChanges.count();
     drives->setDrive(music + "/beta");
     QCOMPARE(folderChanges.count(), changesBefore);
     QVERIFY(place.errors.isEmpty());

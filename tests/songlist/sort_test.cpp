@@ -123,7 +123,7 @@ TEST(Sort, GreaterIsStrictAndComparesWholeFields)
 TEST(Sort, NoRecordOrOneRecordIsNeitherTouchedNorGauged)
 {
     for (int n : {0, 1}) {
-        std::vector<TSongRecord> records(n, Make({"C/B/", "B", "B", "MP3"}));
+        std::vector<TSongRecord> records(static_cast<std::size_t>(n), Make({"C/B/", "B", "B", "MP3"}));
         TListFile list = ListOf(records);
         EXPECT_TRUE(SortRecordingGauge(list).empty()) << n;
         EXPECT_EQ(list.RecordsWritten(), 0u);
@@ -171,11 +171,13 @@ TEST(Sort, TenRecordsShowTheDocumentedGauge)
         TListFile list = ListOf(reversed);
         const std::vector<int> gauge = SortRecordingGauge(list);
         ASSERT_GT(gauge.size(), fixedPasses.size());
-        EXPECT_EQ(std::vector<int>(gauge.begin(), gauge.begin() + fixedPasses.size()), fixedPasses);
+        const auto fixed = static_cast<std::ptrdiff_t>(fixedPasses.size());
+        const auto pass = static_cast<std::ptrdiff_t>(gap1.size());
+        EXPECT_EQ(std::vector<int>(gauge.begin(), gauge.begin() + fixed), fixedPasses);
         const std::size_t rest = gauge.size() - fixedPasses.size();
         ASSERT_EQ(rest % gap1.size(), 0u);
-        for (std::size_t at = fixedPasses.size(); at < gauge.size(); at += gap1.size())
-            EXPECT_EQ(std::vector<int>(gauge.begin() + at, gauge.begin() + at + gap1.size()), gap1);
+        for (auto at = gauge.begin() + fixed; at != gauge.end(); at += pass)
+            EXPECT_EQ(std::vector<int>(at, at + pass), gap1);
         EXPECT_GT(list.RecordsWritten(), 0u);
         std::vector<std::string> expected;
         for (const TSongRecord& r : records)
