@@ -2,21 +2,25 @@
 # Installs what is missing, builds and runs every test.
 #   ./test.sh             normal build in build/
 #   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
+#   ./test.sh --werror    any compiler warning fails the build (CI passes it; it
+#                         combines with --sanitize)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 sanitize=OFF
+werror=OFF
 build=build
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=ON; build=build-sanitize ;;
-    *) echo "usage: ./test.sh [--sanitize]" >&2; exit 2 ;;
+    --werror) werror=ON ;;
+    *) echo "usage: ./test.sh [--sanitize] [--werror]" >&2; exit 2 ;;
   esac
 done
 
 scripts/ensure-packages.sh
 
-cmake -S . -B "$build" -G Ninja -DPELLUCON_SANITIZE="$sanitize" >/dev/null
+cmake -S . -B "$build" -G Ninja -DPELLUCON_SANITIZE="$sanitize" -DPELLUCON_WERROR="$werror" >/dev/null
 cmake --build "$build"
 
 # The window's tests run on Qt's offscreen platform: no display needed.

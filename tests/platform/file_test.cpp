@@ -2,7 +2,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 
-#include "formats/Fixtures.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
