@@ -15,8 +15,17 @@ foreach(_layer IN LISTS LAYERS)
   if(NOT _headers)
     continue()
   endif()
+  # A header that needs no Qt, where the layer has one: the probe is
+  # compiled with the library's own include path, which may lack Qt's.
   list(SORT _headers)
   list(GET _headers 0 _header)
+  foreach(_candidate IN LISTS _headers)
+    file(STRINGS ${SOURCE_DIR}/src/${_candidate} _qt REGEX "#[ \t]*include[ \t]*<Q")
+    if(NOT _qt)
+      set(_header ${_candidate})
+      break()
+    endif()
+  endforeach()
   set(_probe ${WORK_DIR}/${LIBRARY}-uses-${_layer}.cpp)
   file(WRITE ${_probe} "#include \"${_header}\"\n")
   execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${_flags} ${_probe}
