@@ -8,8 +8,16 @@ set -euo pipefail
 # without moving there.
 repo="$(cd "$(dirname "$0")" && pwd)"
 "$repo/scripts/ensure-packages.sh"
+# Only the programs are built; what the build says goes to standard error, so
+# a pipe gets the program's output alone, and nothing is said when everything
+# is up to date.
 cmake -S "$repo" -B "$repo/build" -G Ninja >/dev/null
-cmake --build "$repo/build"
+set +e
+cmake --build "$repo/build" --target pellucon pellucon-list 2>&1 |
+  grep -v -e '^ninja: no work to do\.$' -e '^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$' >&2
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || exit "$status"
 
 if [ "${1:-}" = "list" ]; then
   shift
