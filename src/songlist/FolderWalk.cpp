@@ -19,6 +19,24 @@ struct TWalkLevel {
     std::size_t next = 0;
 };
 
+// ReadSong, or nothing when the song file itself cannot be read and the
+// caller asked to go on: then the song is not counted.
+std::optional<TSongRecord> ReadSongOrSkip(TRunState& state, TOpenFolder& folder,
+                                          const TListedEntry& entry, const TRunCallbacks& callbacks)
+{
+    const int32_t counted = state.SongCount;
+    try {
+        return ReadSong(state, folder, TFolderEntry{entry.name, {}, entry.size});
+    } catch (const EInOutError& error) {
+        const std::string path = folder.path() + entry.name;
+        if (!callbacks.songSkipped || error.path() != path)
+            throw;
+        state.SongCount = counted;
+        callbacks.songSkipped(path, error);
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
@@ -54,8 +72,7 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
         }
         case TEntryKind::File:
             if (IsSongCandidate(state, entry.name)) {
-                const std::optional<TSongRecord> record =
-                    ReadSong(state, level.folder, TFolderEntry{entry.name, {}, entry.size});
+                const std::optional<TSongRecord> record = ReadSongOrSkip(state, level.folder, entry, callbacks);
                 if (record)
                     list.Append(*record);
             }

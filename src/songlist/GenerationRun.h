@@ -49,6 +49,10 @@ struct TRunCallbacks {
     std::function<void(int percent)> gauge;
     // A sub-folder that cannot be listed is skipped, not walked.
     std::function<void(const std::string& folder, const EInOutError& error)> folderSkipped;
+    // When set, a song file that cannot be read is skipped and reported here
+    // and the walk goes on; unset, that failure ends the run. Failures of
+    // the run's own output (the list file, a ".vql" file) always end it.
+    std::function<void(const std::string& path, const EInOutError& error)> songSkipped;
     // After each file that the walk has examined (for a progress count).
     std::function<void()> fileExamined;
 };

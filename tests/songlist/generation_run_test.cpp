@@ -249,5 +249,29 @@ TEST_F(GenerationRunTest, FailuresStopTheRunAndNameTheFile)
     EXPECT_THROW(RunGeneration(state, options, callbacks), EInOutError);
 }
 
+TEST_F(GenerationRunTest, SkippedSongsAreReportedAndOutputFailuresStillStop)
+{
+    std::string cut = test::VqfBytes({std::string(50, 't'), "", "", "A", std::nullopt, std::nullopt, 80});
+    cut.resize(60);
+    test::WriteBytes(tree / "sub/cut.vqf", cut);
+    std::vector<std::string> skipped;
+    callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
+        skipped.push_back(path + ": " + error.what());
+    };
+    options.format = 1;
+    RunGeneration(state, options, callbacks);
+    EXPECT_EQ(skipped, std::vector<std::string>{root() + "sub/cut.vqf: Read beyond end of file"});
+    EXPECT_EQ(state.SongTotal, 3);  // the skipped song is not counted
+    EXPECT_TRUE(fs::exists(out / "songs.bbs"));
+
+    // A ".vql" file that cannot be written is the run's own failure: it stops.
+    fs::remove(tree / "sub/cut.vqf");
+    skipped.clear();
+    state.OutputDir = out / "missing/";
+    options.format = 0;
+    EXPECT_THROW(RunGeneration(state, options, callbacks), EInOutError);
+    EXPECT_TRUE(skipped.empty());
+}
+
 } // namespace
 } // namespace pellucon
