@@ -4,6 +4,7 @@
 #include "settings/StoredSettings.h"
 #include "songlist/GenerationRun.h"
 #include "songlist/SongFiles.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test::ProgramResult;
 
 class PelluconListTest : public ::testing::Test {
 protected:
@@ -51,41 +48,11 @@ protected:
 
     std::string SettingsFile() const { return home / "config/pellucon/settings.ini"; }
 
-    static std::vector<char*> Pointers(std::vector<std::string>& texts)
-    {
-        std::vector<char*> p;
-        for (std::string& t : texts)
-            p.push_back(t.data());
-        p.push_back(nullptr);
-        return p;
-    }
-
-    // Runs the program with stdout and stderr in files.
-    Result Run(std::vector<std::string> args, const std::string& cwd = {})
+    // Runs the program with stdout and stderr captured.
+    test::ProgramResult Run(std::vector<std::string> args, const std::string& cwd = {})
     {
         args.insert(args.begin(), PELLUCON_LIST_PROGRAM);
-        std::vector<std::string> env = Environment();
-        const std::string outPath = capture / "out", errPath = capture / "err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.empty() ? home.path().c_str() : cwd.c_str());
-        pid_t pid = -1;
-        const int rc = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
-                                     Pointers(env).data());
-        posix_spawn_file_actions_destroy(&actions);
-        Result result;
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << args[0];
-            return result;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = test::ReadBytes(outPath);
-        result.err = test::ReadBytes(errPath);
-        return result;
+        return test::RunProgram(args, Environment(), cwd.empty() ? home.path() : cwd);
     }
 
     // Runs the program with its standard error on a terminal; answers what
@@ -94,7 +61,7 @@ protected:
     {
         args.insert(args.begin(), PELLUCON_LIST_PROGRAM);
         std::vector<std::string> env = Environment();
-        std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+        std::vector<char*> argv = test::ArgvPointers(args), envp = test::ArgvPointers(env);
         int master = -1;
         const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
         if (pid == 0) {
@@ -156,7 +123,7 @@ protected:
         return o;
     }
 
-    test::TempDir tree, out, home, tmp, capture;
+    test::TempDir tree, out, home, tmp;
 };
 
 struct OptionCase {
@@ -313,10 +280,54 @@ TEST_F(PelluconListTest, BadCommandLinesShowTheUsage)
     }
     EXPECT_TRUE(fs::is_empty(out.path()));
 
-    const Result help = Run({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: pellucon-list [options] FOLDER\n", 0), 0u);
-    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--help", "-h"}) {
+        const Result help = Run({option});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out.rfind("Usage: pellucon-list [options] FOLDER\n", 0), 0u);
+        EXPECT_EQ(help.err, "");
+    }
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "pellucon-list " PELLUCON_VERSION "\n");
+}
+
+TEST_F(PelluconListTest, KeepGoingSkipsDamagedSongsAndWritesTheList)
+{
+    std::string cut = test::VqfBytes({std::string(80, 't'), "", "", "A", std::nullopt, std::nullopt, 80});
+    cut.resize(90);
+    test::WriteBytes(tree / "sub/cut.vqf", cut);
+    test::WriteBytes(tree / "sub/locked.mp3", test::Mp3Bytes(2000));
+    fs::permissions(tree / "sub/locked.mp3", fs::perms::none);
+    const bool root = ::geteuid() == 0;  // root reads the locked file all the same
+
+    const Result stopped = Run({"--format", "text", "--output", out.path(), tree.path()});
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(fs::is_empty(out.path()));  // the first failure ends the run: no list
+
+    const Result r = Run({"--keep-going", "--format", "text", "--output", out.path(), tree.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    std::string expected = "pellucon-list: " + (tree / "sub/cut.vqf") + ": song skipped: Read beyond end of file.\n";
+    if (!root)
+        expected += "pellucon-list: " + (tree / "sub/locked.mp3") + ": song skipped: File access denied.\n";
+    // The walk's order within a folder is the file system's: compare line sets.
+    auto lines = [](const std::string& text) {
+        std::multiset<std::string> set;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            set.insert(text.substr(at, end - at));
+        return set;
+    };
+    EXPECT_EQ(lines(r.err), lines(expected));
+    // The list holds every other song, as a run without the damaged ones gives.
+    fs::remove(tree / "sub/cut.vqf");
+    if (!root)
+        fs::remove(tree / "sub/locked.mp3");
+    TRunOptions options = DefaultOptions();
+    options.format = 1;
+    EXPECT_EQ(Files(out.path()), EngineFiles(options, true, true));
+
+    // Nothing skipped: exit 0.
+    fs::remove(out / "songs.bbs");
+    EXPECT_EQ(Run({"--keep-going", "--output", out.path(), tree.path()}).exitCode, 0);
 }
 
 TEST_F(PelluconListTest, ErrorsNameThePathAndDamageNothing)
@@ -331,10 +342,11 @@ TEST_F(PelluconListTest, ErrorsNameThePathAndDamageNothing)
         std::string message;
     } cases[] = {
         {{"--output", out.path(), tree.path()}, tree / "sub/cut.vqf: Read beyond end of file."},
-        {{"--output", out.path(), tree / "missing"}, tree / "missing/: File not found."},
-        {{"--output", out.path(), tree / "file"}, tree / "file/: File not found."},
-        {{"--output", out / "missing", tree.path()}, out / "missing/: File not found."},
-        {{"--output", tree / "file", tree.path()}, tree / "file/: File not found."},
+        {{"--output", out.path(), tree / "missing"}, tree / "missing: File not found."},
+        {{"--output", out.path(), tree / "file"}, tree / "file: Not a folder."},
+        {{"--output", out / "missing", tree.path()}, out / "missing: File not found."},
+        {{"--output", tree / "file", tree.path()}, tree / "file: Not a folder."},
+        {{"--output", tree / "file/", tree.path()}, tree / "file: Not a folder."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -79,12 +79,16 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
             flag(command.fullname, false);
         else if (name == "--quiet" && !inlineValue)
             command.quiet = true;
-        else if (name == "--help" && !inlineValue)
+        else if (name == "--keep-going" && !inlineValue)
+            command.keepGoing = true;
+        else if ((name == "--help" || name == "-h") && !inlineValue)
             command.help = true;
+        else if (name == "--version" && !inlineValue)
+            command.version = true;
         else
             throw EUsageError("unknown option " + arg);
     }
-    if (!command.help && !haveFolder)
+    if (!command.help && !command.version && !haveFolder)
         throw EUsageError("no FOLDER given");
     return command;
 }
@@ -101,11 +105,19 @@ std::string UsageText()
            "                           author shown as \"artist [album]\", or the artist alone\n"
            "  --mask mp3|vqf|both      the song types listed\n"
            "  --output DIR             folder that receives the list (default: the current folder)\n"
+           "  --keep-going             skip a song that cannot be read (named on standard\n"
+           "                           error) and write the list all the same; exit status 1\n"
+           "                           when anything was skipped\n"
            "  --quiet                  show nothing but errors\n"
-           "  --help                   show this text\n"
+           "  -h, --help               show this text\n"
+           "  --version                show the version\n"
            "\n"
            "Values not given come from the saved settings of pellucon, or its built-in\n"
-           "defaults when none are saved. Exit status: 0 done, 1 error, 2 bad command line.\n";
+           "defaults when none are saved; the settings file is never written.\n"
+           "Without --keep-going the run stops at the first song that cannot be read.\n"
+           "Exit status: 0 done, 1 error (the message names the file), 2 bad command line.\n";
 }
+
+std::string VersionText() { return std::string("pellucon-list ") + PELLUCON_VERSION + "\n"; }
 
 } // namespace pellucon

@@ -23,7 +23,9 @@ struct TListCommand {
     std::optional<int> mask;        // 0 MP3, 1 VQF, 2 both
     std::optional<std::string> output;
     bool quiet = false;
+    bool keepGoing = false;  // a song that cannot be read is skipped, not the end
     bool help = false;
+    bool version = false;
     std::string folder;
 };
 
@@ -33,5 +35,8 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text, ending in a line break.
 std::string UsageText();
+
+// "pellucon-list VERSION", ending in a line break.
+std::string VersionText();
 
 } // namespace pellucon

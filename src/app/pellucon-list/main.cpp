@@ -46,14 +46,23 @@ std::string CurrentFolder()
     return buffer.data();
 }
 
-// Fails before the walk, not after it, when the lists cannot go there.
+// FOLDER and --output must be folders: say so plainly, before the walk and
+// not after it, rather than failing on "PATH/". The message names the path
+// as given, without the "/" the run appends.
+void CheckIsFolder(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        ThrowIoErrno(errno, path);
+    if (!S_ISDIR(st.st_mode))
+        throw EInOutError(kIoFileNotFound, "Not a folder", path);
+}
+
 void CheckOutputFolder(const std::string& outputDir)
 {
-    struct stat st {};
-    if (::stat(outputDir.c_str(), &st) != 0)
-        ThrowIoErrno(errno, outputDir);
-    if (!S_ISDIR(st.st_mode))
-        ThrowIoErrno(ENOTDIR, outputDir);
+    CheckIsFolder(outputDir);
     if (::faccessat(AT_FDCWD, outputDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         ThrowIoErrno(errno, outputDir);
 }
@@ -66,10 +75,12 @@ std::string SecondsText(std::chrono::steady_clock::duration elapsed)
     return text;
 }
 
-std::string Summary(const TRunState& state, const TRunOptions& options,
+std::string Summary(const TRunState& state, const TRunOptions& options, int skipped,
                     std::chrono::steady_clock::duration elapsed)
 {
     std::string text = std::to_string(state.SongTotal) + (state.SongTotal == 1 ? " song" : " songs");
+    if (skipped > 0)
+        text += " (" + std::to_string(skipped) + " skipped)";
     if (options.format == 0)
         text += ", list written to " + state.OutputDir + "songs.htm";
     else if (options.format == 1)
@@ -95,11 +106,13 @@ int Run(const TListCommand& command)
 
     TRunState state;
     TListRun run;
+    int skipped = 0;  // songs and folders left out under --keep-going
     try {
         run = MakeListRun(defaults, command, CurrentFolder());
         state.ScanMP3 = run.scanMP3;
         state.ScanVQF = run.scanVQF;
         state.OutputDir = run.outputDir;
+        CheckIsFolder(run.options.ScanFolder);
         if (run.options.format == 0 || run.options.format == 1)
             CheckOutputFolder(state.OutputDir);
 
@@ -112,7 +125,14 @@ int Run(const TListCommand& command)
         callbacks.fileExamined = [&] { progress.FileExamined(state.SongCount); };
         callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
             progress.Message(ErrorLine(folder, std::string("folder skipped: ") + error.what()));
+            if (command.keepGoing)
+                ++skipped;
         };
+        if (command.keepGoing)
+            callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
+                progress.Message(ErrorLine(path, std::string("song skipped: ") + error.what()));
+                ++skipped;
+            };
         RunGeneration(state, run.options, callbacks);
     } catch (const EInOutError& error) {
         progress.Message(ErrorLine(error.path(), error.what()));
@@ -124,9 +144,9 @@ int Run(const TListCommand& command)
         progress.Message(ErrorLine({}, error.what()));
         return kExitError;
     }
-    progress.Finish("Finished.\n" + Summary(state, run.options,
+    progress.Finish("Finished.\n" + Summary(state, run.options, skipped,
                                             std::chrono::steady_clock::now() - started));
-    return 0;
+    return skipped > 0 ? kExitError : 0;
 }
 
 } // namespace
@@ -142,6 +162,10 @@ int main(int argc, char** argv)
     }
     if (command.help) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (command.version) {
+        std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
     return Run(command);

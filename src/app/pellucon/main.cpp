@@ -4,8 +4,91 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "Usage: pellucon\n"
+    "Opens the Pellucon window in the current folder: song lists, tag editing\n"
+    "and the player buttons. It takes no arguments of its own.\n"
+    "\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "The window needs a display. Without one, use a virtual display:\n"
+    "  xvfb-run -a pellucon\n"
+    "The song list and the tag editor also work without a display:\n"
+    "  pellucon-list --help, pellucon-tag --help\n";
+
+// How to start the window, after the line that says what is missing.
+const char kHowToStart[] =
+    "Start Pellucon from a terminal on your desktop:\n"
+    "  pellucon\n"
+    "or on a virtual display:\n"
+    "  xvfb-run -a pellucon\n"
+    "The song list works without a display: pellucon-list --help\n";
+
+bool HaveEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt's own "-platform NAME" chooses a platform as QT_QPA_PLATFORM does.
+bool PlatformChosen(int argc, char** argv)
+{
+    if (HaveEnv("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return true;
+    return false;
+}
+
+// Qt ends the program with a fatal message when no platform can be opened
+// (a DISPLAY that no X server answers): say how to start instead of aborting.
+void NoPlatformHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "pellucon: the display cannot be opened. %s", kHowToStart);
+        std::_Exit(kExitUsage);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("pellucon %s\n", PELLUCON_VERSION);
+            return 0;
+        }
+    }
+    if (!HaveEnv("DISPLAY") && !HaveEnv("WAYLAND_DISPLAY") && !PlatformChosen(argc, argv)) {
+        std::fprintf(stderr, "pellucon: no display found. %s", kHowToStart);
+        return kExitUsage;
+    }
+
+    const QtMessageHandler previous = qInstallMessageHandler(NoPlatformHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+
+    // Qt took its own options (-platform, -style, ...); anything left is not ours.
+    if (const QStringList rest = app.arguments(); rest.size() > 1) {
+        std::fprintf(stderr, "pellucon: unknown argument %s\n%s",
+                     rest.at(1).toLocal8Bit().constData(), kUsage);
+        return kExitUsage;
+    }
     return pellucon::RunMainWindow(app);
 }

@@ -1,0 +1,81 @@
+// What every program does before any work: --help, -h and --version without
+// a display, and the window's refusal to start when there is no display.
+
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace pellucon {
+namespace {
+
+struct ProgramCase {
+    const char* path;
+    const char* name;
+    const char* usage;  // the help text's first line
+};
+
+const ProgramCase kPrograms[] = {
+    {PELLUCON_LIST_PROGRAM, "pellucon-list", "Usage: pellucon-list [options] FOLDER\n"},
+#ifdef PELLUCON_WINDOW_PROGRAM
+    {PELLUCON_WINDOW_PROGRAM, "pellucon", "Usage: pellucon\n"},
+#endif
+};
+
+// No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
+std::vector<std::string> NoDisplayEnvironment(const test::TempDir& home)
+{
+    return {"PATH=/usr/bin:/bin", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + (home / "config"),
+            "LC_ALL=C"};
+}
+
+TEST(Programs, HelpAndVersionNeedNoDisplay)
+{
+    test::TempDir home;
+    for (const ProgramCase& p : kPrograms) {
+        SCOPED_TRACE(p.name);
+        for (const char* option : {"--help", "-h"}) {
+            const test::ProgramResult r = test::RunProgram({p.path, option}, NoDisplayEnvironment(home), home.path());
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out.rfind(p.usage, 0), 0u) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
+        const test::ProgramResult v = test::RunProgram({p.path, "--version"}, NoDisplayEnvironment(home), home.path());
+        EXPECT_EQ(v.exitCode, 0);
+        EXPECT_EQ(v.out, std::string(p.name) + " " PELLUCON_VERSION "\n");
+        EXPECT_EQ(v.err, "");
+    }
+}
+
+#ifdef PELLUCON_WINDOW_PROGRAM
+TEST(Programs, WindowWithoutDisplaySaysHowToStart)
+{
+    test::TempDir home;
+    const test::ProgramResult r = test::RunProgram({PELLUCON_WINDOW_PROGRAM}, NoDisplayEnvironment(home), home.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("pellucon: no display found. Start Pellucon from a terminal on your desktop:\n", 0), 0u)
+        << r.err;
+    EXPECT_NE(r.err.find("  xvfb-run -a pellucon\n"), std::string::npos) << r.err;
+
+    // A display that no server answers: the same advice instead of an abort.
+    std::vector<std::string> env = NoDisplayEnvironment(home);
+    env.push_back("DISPLAY=:9999");
+    const test::ProgramResult unreachable = test::RunProgram({PELLUCON_WINDOW_PROGRAM}, env, home.path());
+    EXPECT_EQ(unreachable.exitCode, 2);
+    EXPECT_NE(unreachable.err.find("pellucon: the display cannot be opened. Start Pellucon"), std::string::npos)
+        << unreachable.err;
+}
+
+TEST(Programs, WindowRefusesArgumentsOfItsOwn)
+{
+    test::TempDir home;
+    std::vector<std::string> env = NoDisplayEnvironment(home);
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    const test::ProgramResult r = test::RunProgram({PELLUCON_WINDOW_PROGRAM, "some-folder"}, env, home.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("pellucon: unknown argument some-folder\nUsage: pellucon\n"), std::string::npos) << r.err;
+}
+#endif
+
+} // namespace
+} // namespace pellucon
