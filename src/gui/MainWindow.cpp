@@ -10,8 +10,10 @@
 #include "gui/FileListBox.h"
 #include "gui/PlayerHandlers.h"
 #include "gui/RadioGroup.h"
+#include "gui/TagCodePageMenu.h"
 #include "gui/TimerHold.h"
 #include "platform/IoError.h"
+#include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
@@ -102,9 +104,32 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, QWidget* parent)
         ShowErrorBox(error.what());
     }
     ConnectHandlers();
+    codePageMenu_ = new TTagCodePageMenu(*this, [this](TCodePage page) { CodePageChosen(page); });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::SetCodePage(TCodePage page)
+{
+    codePageMenu_->setCurrent(page);
+    if (page == codePage_)
+        return;
+    codePage_ = page;
+    FileListBox1Change();
+}
+
+void TForm1::CodePageChosen(TCodePage page)
+{
+    SetCodePage(page);
+    Guard([&] {
+        if (!settings_) {
+            auto store = std::make_unique<SettingsStore>();
+            store->Open();
+            settings_ = std::move(store);
+        }
+        StoreCodePageSetting(*settings_, CodePageNumber(page));
+    });
+}
 
 const std::string& TForm1::fileListMask() const
 {
@@ -197,6 +222,7 @@ void TForm1::Init()
             LoadStoredSettings(*settings_, [this](SettingId id, const SettingValue& value) { ApplySetting(id, value); });
         else
             StoreSettings(*settings_, CaptureSettings());
+        SetCodePage(CodePageFromNumber(ReadCodePageSetting(*settings_)).value_or(kDefaultCodePage));
     });
 }
 
@@ -391,6 +417,7 @@ void TForm1::Initialize()
     options.sort = Sort->isChecked();
     options.fullname = Fullname->isChecked();
     options.format = Format->itemIndex();
+    options.codePage = codePage_;
 
     pendingStatus_ = StatusBar1->currentMessage().toStdString();
     pendingGauge_ = Percents->value();

@@ -32,6 +32,7 @@ class TDriveComboBox;
 class TFileListBox;
 class TPlayerHandlers;
 class TRadioGroup;
+class TTagCodePageMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -66,6 +67,13 @@ public:
     // The 38 control values as they stand.
     StoredSettings CaptureSettings() const;
 
+    // The code page of tag texts: shown and saved in it, and listed by
+    // "Generate!". Choosing it in the window's context menu sets it, shows
+    // the current file again and writes the setting "codepage" at once.
+    TCodePage codePage() const { return codePage_; }
+    void SetCodePage(TCodePage page);
+    TTagCodePageMenu& codePageMenu() { return *codePageMenu_; }
+
     // The player operations, for every handler that commands the player.
     PlayerOperations& player() { return player_; }
     // Play, Pause, Stop and the timer's tick.
@@ -96,6 +104,7 @@ private:
     void SetHeaderControlsEnabled(bool enabled);
     void SetRowControlsEnabled(bool enabled);
     void PaintProgress(bool force);
+    void CodePageChosen(TCodePage page);
 
     // Runs a handler's body; a failure shows the error box and ends only it.
     template <class Body>
@@ -106,6 +115,8 @@ private:
     TPlayerHandlers* playerHandlers_ = nullptr;  // a child of the window
     std::unique_ptr<SettingsStore> settings_;
     TRunState runState_;
+    TCodePage codePage_ = kDefaultCodePage;
+    TTagCodePageMenu* codePageMenu_ = nullptr;
     std::string startFolder_;
     bool shownOnce_ = false;
     bool initRan_ = false;

@@ -32,6 +32,7 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
     TListFile list = TListFile::CreatePrivate();
 
     state.ComposeAuthor = options.fullname;
+    state.CodePage = options.codePage;
     // Anything but the HTML item counts as the text list: no link files.
     state.TextList = options.format != 0;
     state.LastAuthor.clear();

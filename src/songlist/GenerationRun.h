@@ -4,6 +4,8 @@
 // The window, the command line and the tests drive this same code with plain
 // values taken from the controls.
 
+#include "formats/CodePage.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@ struct TRunState {
     std::string OutputDir;   // ends in "/"
     bool ComposeAuthor = false;
     bool TextList = false;
+    TCodePage CodePage = kDefaultCodePage;  // of the songs' tag texts
     int32_t SongCount = 0;
     int32_t SongTotal = 0;
     std::string LastAuthor;
@@ -41,6 +44,9 @@ struct TRunOptions {
     bool sort = true;
     bool fullname = false;
     int format = 0;          // index of the Format group: 0 HTML, 1 text, -1 none
+    // Tag texts are read in it; the text list is in code page 866 with
+    // Windows-1251 and in code page 437 with Windows-1252.
+    TCodePage codePage = kDefaultCodePage;
 };
 
 struct TRunCallbacks {

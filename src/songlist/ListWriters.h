@@ -21,7 +21,8 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
 // Maps Windows-1251 Cyrillic letters onto their code page 866 positions.
 std::string DosCyrillic(std::string_view cp1251);
 
-// Writes OutputDir + "songs.bbs" (code page 866, CR LF).
+// Writes OutputDir + "songs.bbs" (CR LF; code page 866, or 437 when the
+// run's tag code page is Windows-1252).
 void TEXTwrite(TRunState& state, TListFile& list, bool headers);
 
 } // namespace pellucon

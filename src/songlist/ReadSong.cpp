@@ -1,6 +1,6 @@
 #include "songlist/ReadSong.h"
 
-#include "formats/Cp1251.h"
+#include "formats/CodePage.h"
 #include "formats/Rounding.h"
 #include "formats/SongTexts.h"
 #include "formats/Text.h"
@@ -110,10 +110,10 @@ std::optional<TSongRecord> ReadMp3Song(TRunState& state, const TSongSource& sour
         return std::nullopt;
     ++state.SongCount;
 
-    const std::string title = Cp1251ToUtf8(song.texts.title);
-    const std::string artist = Cp1251ToUtf8(song.texts.artist);
-    const std::string album = Cp1251ToUtf8(song.texts.album);
-    const std::string comment = Cp1251ToUtf8(song.texts.comment);
+    const std::string title = DecodeTagText(song.texts.title, state.CodePage);
+    const std::string artist = DecodeTagText(song.texts.artist, state.CodePage);
+    const std::string album = DecodeTagText(song.texts.album, state.CodePage);
+    const std::string comment = DecodeTagText(song.texts.comment, state.CodePage);
     const unsigned bitRate = song.bitRate;
     const int64_t seconds = bitRate == 0 ? 0 : size * 8 / (int64_t{bitRate} * 1000);
 
@@ -153,16 +153,16 @@ TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFold
     const int64_t seconds =
         half == 0 ? 0 : static_cast<int64_t>(DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half));
 
-    const std::string album = Cp1251ToUtf8(song.texts.album);
+    const std::string album = DecodeTagText(song.texts.album, state.CodePage);
     const std::string stream = Stem(entry.name) + ".vql";
 
     TSongRecord record;
     record.SetText(TSongField::Folder, folder);
     record.SetText(TSongField::Author,
-                   AuthorText(Cp1251ToUtf8(song.texts.artist), album, state.ComposeAuthor));
-    record.SetText(TSongField::Title, Cp1251ToUtf8(song.texts.title));
-    record.SetText(TSongField::Comment, Cp1251ToUtf8(song.texts.comment));
-    record.SetText(TSongField::Copyright, Cp1251ToUtf8(song.texts.copyright));
+                   AuthorText(DecodeTagText(song.texts.artist, state.CodePage), album, state.ComposeAuthor));
+    record.SetText(TSongField::Title, DecodeTagText(song.texts.title, state.CodePage));
+    record.SetText(TSongField::Comment, DecodeTagText(song.texts.comment, state.CodePage));
+    record.SetText(TSongField::Copyright, DecodeTagText(song.texts.copyright, state.CodePage));
     record.SetText(TSongField::Album, album);
     record.SetText(TSongField::FileName, folder + ListedName(state, entry));
     record.SetText(TSongField::Stream, stream);

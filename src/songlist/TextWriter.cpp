@@ -1,5 +1,6 @@
 #include "songlist/ListWriters.h"
 
+#include "formats/CodePage.h"
 #include "formats/Cp1251.h"
 #include "songlist/BufferedOutput.h"
 
@@ -66,12 +67,14 @@ void PutRightAligned(BufferedOutput& out, std::string_view text, std::size_t wid
     out.Put(text);
 }
 
-// A record text in the list's code page: UTF-8 to Windows-1251, then its
-// Cyrillic letters to their code page 866 places. A file name that is not
-// UTF-8 is taken as the Windows-1251 bytes it most likely is, as the window
-// shows it.
-std::string ToDosText(std::string_view text)
+// A record text in the list's code page. With Windows-1251 tags: UTF-8 to
+// Windows-1251, then its Cyrillic letters to their code page 866 places; with
+// Windows-1252 tags: UTF-8 to code page 437. A file name that is not UTF-8 is
+// taken as bytes of the tag code page, as the window shows it.
+std::string ToDosText(std::string_view text, TCodePage page)
 {
+    if (page == TCodePage::Cp1252)
+        return Utf8ToCp437(IsValidUtf8(text) ? std::string(text) : DecodeTagText(text, page));
     return DosCyrillic(IsValidUtf8(text) ? Utf8ToCp1251(text) : std::string(text));
 }
 
@@ -100,15 +103,15 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
     for (int32_t index = 0; index < count; ++index) {
         ++state.SongCount;
         list.Read(index, record);
-        std::string author = ToDosText(record.Text(TSongField::Author));
-        std::string title = ToDosText(record.Text(TSongField::Title));
+        std::string author = ToDosText(record.Text(TSongField::Author), state.CodePage);
+        std::string title = ToDosText(record.Text(TSongField::Title), state.CodePage);
         // The bare file name (the part after the last "/"), encoded on its
         // own: a folder whose bytes are no UTF-8 does not change how the
         // name itself is read.
         std::string_view path = record.Text(TSongField::FileName);
         if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos)
             path.remove_prefix(slash + 1);
-        std::string fileName = ToDosText(path);
+        std::string fileName = ToDosText(path, state.CodePage);
 
         // The author is cut or padded only where it changes: the first song
         // of an over-long author shows it cut, the later ones in full.

@@ -248,6 +248,52 @@ TEST_F(PelluconListTest, SettingsFileGivesTheDefaults)
     }
 }
 
+TEST_F(PelluconListTest, TagCodePageFromOptionOrSetting)
+{
+    // "Café Müller" in Latin-1 bytes, and a Windows-1251 word, side by side.
+    test::WriteBytes(tree / "latin.mp3",
+                     test::Mp3Bytes(3000, test::Id3Texts{"Caf\xE9 M\xFCller", "Band", "", ""}));
+    const struct {
+        const char* what;
+        std::string file;  // settings.ini; empty: none
+        std::vector<std::string> args;
+        TCodePage expected;
+        std::string htmlTitle;
+    } cases[] = {
+        {"default", "", {}, TCodePage::Cp1251, "Cafй Mьller"},
+        {"option", "", {"--codepage", "1252"}, TCodePage::Cp1252, "Café Müller"},
+        {"setting", "[Settings]\ncodepage=1252\n", {}, TCodePage::Cp1252, "Café Müller"},
+        {"option over setting", "[Settings]\ncodepage=1252\n", {"--codepage=1251"}, TCodePage::Cp1251,
+         "Cafй Mьller"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home / "config/pellucon");
+        if (!c.file.empty())
+            test::WriteBytes(SettingsFile(), c.file);
+        for (const char* format : {"html", "text"}) {
+            fs::remove_all(out.path());
+            fs::create_directory(out.path());
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--format", format, "--output", out.path(), tree.path()});
+            const Result r = Run(args);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            TRunOptions expected = DefaultOptions();
+            expected.format = std::string(format) == "html" ? 0 : 1;
+            expected.codePage = c.expected;
+            const auto files = Files(out.path());
+            EXPECT_EQ(files, EngineFiles(expected, true, true));
+            if (expected.format == 0)
+                EXPECT_NE(files.at("songs.htm").find(c.htmlTitle), std::string::npos);
+            else  // 437 "Café Müller" or 866 of the Cyrillic reading
+                EXPECT_NE(files.at("songs.bbs").find(c.expected == TCodePage::Cp1252 ? "Caf\x82 M\x81ller"
+                                                                                      : "Caf\xA9 M\xECller"),
+                          std::string::npos);
+        }
+    }
+    EXPECT_EQ(Run({"--codepage", "866", tree.path()}).exitCode, 2);
+}
+
 TEST_F(PelluconListTest, UnreadableSettingsFileStops)
 {
     fs::create_directories(SettingsFile());  // a folder where the file should be

@@ -162,6 +162,20 @@ TEST(TextWriter, CyrillicComesOutInCodePage866)
     EXPECT_EQ(state.LastAuthor, dos);  // the mapped author
 }
 
+TEST(TextWriter, WesternTagsComeOutInCodePage437)
+{
+    // With Windows-1252 tags the same writer speaks code page 437: Latin-1
+    // letters at their 437 places, what 437 lacks ("€", Cyrillic) as "?"; a
+    // file name that is no UTF-8 is read as Windows-1252; the box lines stay.
+    TRunState state;
+    state.CodePage = TCodePage::Cp1252;
+    const std::string out =
+        Write({{"Café Müller", "Señor € Привет", "/m/\xE9t\xE9.mp3", 7}}, true, state);
+    EXPECT_EQ(out, Banner(Padded("Caf\x82 M\x81ller", 37)) + Padded("\x82t\x82.mp3", 14) + "      7  " +
+                       Padded("Se\xA4or ? ??????", 38) + " [00:01,128kbit/s]\r\n");
+    EXPECT_EQ(state.LastAuthor, "Caf\x82 M\x81ller");
+}
+
 TEST(TextWriter, DosCyrillicMovesOnlyTheLettersAboveBF)
 {
     const std::pair<int, int> cases[] = {

@@ -61,6 +61,9 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
             command.format = ParseChoice(name, value(), {"html", "text"});
         else if (name == "--mask")
             command.mask = ParseChoice(name, value(), {"mp3", "vqf", "both"});
+        else if (name == "--codepage")
+            command.codePage = ParseChoice(name, value(), {"1251", "1252"}) == 0 ? TCodePage::Cp1251
+                                                                                 : TCodePage::Cp1252;
         else if (name == "--output") {
             command.output = value();
             if (command.output->empty())
@@ -105,6 +108,9 @@ std::string UsageText()
            "                           author shown as \"artist [album]\", or the artist alone\n"
            "  --mask mp3|vqf|both      the song types listed\n"
            "  --output DIR             folder that receives the list (default: the current folder)\n"
+           "  --codepage 1251|1252     code page of the tag texts: Windows-1251 (Cyrillic; the\n"
+           "                           text list in code page 866) or Windows-1252 (Western;\n"
+           "                           the text list in code page 437)\n"
            "  --keep-going             skip a song that cannot be read (named on standard\n"
            "                           error) and write the list all the same; exit status 1\n"
            "                           when anything was skipped\n"
@@ -113,7 +119,8 @@ std::string UsageText()
            "  --version                show the version\n"
            "\n"
            "Values not given come from the saved settings of pellucon, or its built-in\n"
-           "defaults when none are saved; the settings file is never written.\n"
+           "defaults when none are saved (the code page: the setting \"codepage\", else\n"
+           "1251); the settings file is never written.\n"
            "Without --keep-going the run stops at the first song that cannot be read.\n"
            "Exit status: 0 done, 1 error (the message names the file), 2 bad command line.\n";
 }

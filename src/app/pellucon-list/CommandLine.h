@@ -1,6 +1,8 @@
 #pragma once
 // The command line of pellucon-list: options and the one FOLDER.
 
+#include "formats/CodePage.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@ struct TListCommand {
     std::optional<bool> fullname;
     std::optional<int> mask;        // 0 MP3, 1 VQF, 2 both
     std::optional<std::string> output;
+    std::optional<TCodePage> codePage;  // of the tag texts
     bool quiet = false;
     bool keepGoing = false;  // a song that cannot be read is skipped, not the end
     bool help = false;

@@ -1,5 +1,6 @@
 #include "ListSettings.h"
 
+#include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
@@ -36,8 +37,13 @@ StoredSettings ReadListDefaults(SettingsStore& store)
     return StoredSettings::BuiltInDefaults();
 }
 
+TCodePage ReadListCodePage(SettingsStore& store)
+{
+    return CodePageFromNumber(ReadCodePageSetting(store)).value_or(kDefaultCodePage);
+}
+
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
-                     const std::string& currentFolder)
+                     const std::string& currentFolder, TCodePage storedCodePage)
 {
     TListRun run;
     TRunOptions& options = run.options;
@@ -50,6 +56,7 @@ TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command
     options.sort = command.sort.value_or(defaults.sort);
     options.fullname = command.fullname.value_or(defaults.fullname);
     options.format = command.format.value_or(ClampIndex(defaults.format, 1));
+    options.codePage = command.codePage.value_or(storedCodePage);
 
     switch (command.mask.value_or(ClampIndex(defaults.mask, 2))) {
     case 0: run.scanMP3 = true; run.scanVQF = false; break;

@@ -29,7 +29,11 @@ StoredSettings ReadListDefaults(SettingsStore& store);
 // clamps it; no mask selected leaves both types listed, as at start-up.
 // A relative FOLDER is taken from currentFolder, so that the list and its
 // link files name the songs by full paths, as the window's lists do.
+// The code page is the command line's, else storedCodePage.
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
-                     const std::string& currentFolder);
+                     const std::string& currentFolder, TCodePage storedCodePage = kDefaultCodePage);
+
+// The setting "codepage" as a code page.
+TCodePage ReadListCodePage(SettingsStore& store);
 
 } // namespace pellucon

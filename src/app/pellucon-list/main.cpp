@@ -96,9 +96,12 @@ int Run(const TListCommand& command)
     TProgressLine progress(!command.quiet && ::isatty(STDERR_FILENO) == 1);
 
     StoredSettings defaults;
+    TCodePage storedCodePage = kDefaultCodePage;
     SettingsStore store;
     try {
         defaults = ReadListDefaults(store);
+        if (!command.codePage)
+            storedCodePage = ReadListCodePage(store);
     } catch (const ERegistryException& error) {
         progress.Message(ErrorLine(store.filePath(), error.what()));
         return kExitError;
@@ -108,7 +111,7 @@ int Run(const TListCommand& command)
     TListRun run;
     int skipped = 0;  // songs and folders left out under --keep-going
     try {
-        run = MakeListRun(defaults, command, CurrentFolder());
+        run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage);
         state.ScanMP3 = run.scanMP3;
         state.ScanVQF = run.scanVQF;
         state.OutputDir = run.outputDir;

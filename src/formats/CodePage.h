@@ -1,0 +1,46 @@
+#pragma once
+// The tag code page: which single-byte code page the bytes of ID3v1 and VQF
+// texts are read in. Windows-1251 (Cyrillic) is the default; Windows-1252
+// (Western) is the choice for Latin-1 tags. The program's texts are UTF-8;
+// decoding is total (a byte the page leaves unassigned maps to the C1 control
+// of the same number), so every byte round-trips.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellucon {
+
+enum class TCodePage { Cp1251, Cp1252 };
+
+inline constexpr TCodePage kDefaultCodePage = TCodePage::Cp1251;
+
+// 1251 and 1252; none for any other number.
+std::optional<TCodePage> CodePageFromNumber(long number);
+int CodePageNumber(TCodePage page);
+// "Windows-1251" or "Windows-1252".
+const char* CodePageName(TCodePage page);
+
+std::string DecodeTagText(std::string_view bytes, TCodePage page);
+
+// A character the page lacks, and a byte that starts no UTF-8 character,
+// becomes "?"; CharactersMissing tells beforehand which ones those are.
+std::string EncodeTagText(std::string_view utf8, TCodePage page);
+
+// The characters of utf8 that page cannot store, each once, in the order of
+// their first appearance, each as UTF-8 (a byte that starts no UTF-8
+// character is given as that byte alone).
+std::vector<std::string> CharactersMissing(std::string_view utf8, TCodePage page);
+
+// The same two conversions as plain functions, for code that takes a
+// decoder or an encoder of one fixed page.
+using TTagTextConversion = std::string (*)(std::string_view text);
+TTagTextConversion TagTextDecoder(TCodePage page);
+TTagTextConversion TagTextEncoder(TCodePage page);
+
+// UTF-8 to code page 437, the DOS code page of Western text lists; "?" for
+// what it lacks. Its bytes 0xB0 to 0xDF are the box-drawing characters.
+std::string Utf8ToCp437(std::string_view utf8);
+
+} // namespace pellucon

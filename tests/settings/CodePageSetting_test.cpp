@@ -1,0 +1,50 @@
+// The "codepage" setting: read on its own, written on its own, and left alone
+// by the store of the control values.
+
+#include "settings/CodePageSetting.h"
+#include "settings/SettingsStore.h"
+#include "settings/StoredSettings.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace pellucon {
+namespace {
+
+TEST(CodePageSetting, ReadsOnly1251Or1252)
+{
+    test::TempDir home;
+    const std::string file = home / "pellucon/settings.ini";
+    const struct {
+        const char* stored;  // nullptr: no such line
+        int32_t read;
+    } cases[] = {
+        {nullptr, 1251}, {"1252", 1252}, {"1251", 1251}, {"0x4E4", 1252},
+        {"866", 1251},   {"", 1251},     {"western", 1251},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        test::WriteBytes(file, std::string("[Settings]\ncreated=1\n") +
+                                   (c.stored ? std::string("codepage=") + c.stored + "\n" : ""));
+        SettingsStore store(file);
+        EXPECT_EQ(ReadCodePageSetting(store), c.read);
+    }
+    SettingsStore missing(home / "nothing/settings.ini");
+    EXPECT_EQ(ReadCodePageSetting(missing), 1251);
+}
+
+TEST(CodePageSetting, StoredAloneAndKeptByTheControlValues)
+{
+    test::TempDir home;
+    SettingsStore store(home / "pellucon/settings.ini");
+    store.Open();
+    StoreSettings(store, StoredSettings::WindowInitial());
+    StoreCodePageSetting(store, 1252);
+    EXPECT_EQ(ReadCodePageSetting(store), 1252);
+    StoreSettings(store, StoredSettings::BuiltInDefaults());  // "Save settings"
+    EXPECT_EQ(ReadCodePageSetting(store), 1252);
+    EXPECT_NE(test::ReadBytes(store.filePath()).find("\ncodepage=1252\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace pellucon
