@@ -44,7 +44,7 @@ void TDirectoryListBox::EnterItem(QTreeWidgetItem* item)
     try {
         setDirectory(pathAt(item));
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        ShowErrorBox(error);
     }
 }
 

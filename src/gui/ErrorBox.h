@@ -1,8 +1,10 @@
 #pragma once
 // The program's error box: a critical message box titled "pellucon" whose
-// message ends in a full stop. Tests replace the presenter to see the message
-// without a modal box.
+// message ends in a full stop, followed by the file or folder the failure
+// concerns on a line of its own. Tests replace the presenter to see the
+// message without a modal box.
 
+#include <exception>
 #include <functional>
 #include <string_view>
 
@@ -17,9 +19,14 @@ using ErrorPresenter = std::function<void(const QString& message)>;
 // An empty presenter brings back the message box.
 void SetErrorPresenter(ErrorPresenter presenter);
 
-// The text the box shows: the message, with a full stop appended when missing.
-QString ErrorBoxText(std::string_view message);
+// The text the box shows: the message, with a full stop appended when
+// missing, then the path (the file system's bytes, shown decoded) when there
+// is one.
+QString ErrorBoxText(std::string_view message, std::string_view path = {});
+// The text for a caught failure: an input/output error brings its path.
+QString ErrorBoxText(const std::exception& error);
 
-void ShowErrorBox(std::string_view message);
+void ShowErrorBox(std::string_view message, std::string_view path = {});
+void ShowErrorBox(const std::exception& error);
 
 } // namespace pellucon

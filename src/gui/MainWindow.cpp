@@ -29,7 +29,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
+#include <exception>
 #include <vector>
 
 namespace pellucon {
@@ -101,7 +101,7 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, QWidget* parent)
         DirectoryListBox1->setDirectory(startFolder_);
         DriveComboBox1->setDrive(DriveRootOf(startFolder_));
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        ShowErrorBox(error);
     }
     ConnectHandlers();
     codePageMenu_ = new TTagCodePageMenu(*this, [this](TCodePage page) { CodePageChosen(page); });
@@ -161,7 +161,7 @@ void TForm1::Guard(Body&& body)
     try {
         body();
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        ShowErrorBox(error);
     }
 }
 
@@ -313,16 +313,16 @@ void TForm1::ChangeMask()
         return;
     // A folder that can no longer be read is reported, but the flags still
     // follow the selection, so that the next run takes what the group shows.
-    std::optional<std::string> failure;
+    std::exception_ptr failure;
     try {
         FileListBox1->setMask(masks[item]);
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     runState_.ScanMP3 = item != 1;
     runState_.ScanVQF = item != 0;
     if (failure)
-        ShowErrorBox(*failure);
+        Guard([&] { std::rethrow_exception(failure); });
 }
 
 void TForm1::SetHeaderControlsEnabled(bool enabled)

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "gui/Application.h"
+#include "platform/IoError.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,17 +35,31 @@ private slots:
 void AppTest::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("full stop appended") << "File not found" << "File not found.";
-    QTest::newRow("one full stop only") << "Disk Full." << "Disk Full.";
-    QTest::newRow("UTF-8 kept") << "Failed to set data for '\xc3\xa9'" << "Failed to set data for '\u00e9'.";
+    QTest::newRow("full stop appended") << "File not found" << QByteArray() << "File not found.";
+    QTest::newRow("one full stop only") << "Disk Full." << QByteArray() << "Disk Full.";
+    QTest::newRow("UTF-8 kept") << "Failed to set data for '\xc3\xa9'" << QByteArray()
+                                << "Failed to set data for '\u00e9'.";
+    QTest::newRow("path on its own line") << "File access denied" << QByteArray("/music/a b.mp3")
+                                          << "File access denied.\n/music/a b.mp3";
+    // A name that is no UTF-8 is shown as Windows-1251, like the file list shows it.
+    QTest::newRow("Windows-1251 name") << "File not found" << QByteArray("/music/\xcf\xe5\xf1\xed\xff.mp3")
+                                       << "File not found.\n/music/\u041f\u0435\u0441\u043d\u044f.mp3";
 }
 
 void AppTest::errorBoxText()
 {
     QFETCH(QString, message);
+    QFETCH(QByteArray, path);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message.toStdString()), shown);
+    QCOMPARE(ErrorBoxText(message.toStdString(), path.toStdString()), shown);
+    // A caught input/output error brings its own path; any other failure has none.
+    if (!path.isEmpty()) {
+        const EInOutError error(kIoAccessDenied, message.toStdString(), path.toStdString());
+        QCOMPARE(ErrorBoxText(error), shown);
+    }
+    QCOMPARE(ErrorBoxText(std::runtime_error(message.toStdString())), ErrorBoxText(message.toStdString()));
 }
 
 void AppTest::closingTheWindowEndsTheProgramAndSavesNothing()

@@ -194,7 +194,7 @@ void ListsTest::driveThatCannotBeRead()
 
     const std::string gone = place.root() + "/no-medium";
     drives->setDrive(gone);
-    QCOMPARE(place.errors, QStringList{"File not found."});
+    QCOMPARE(place.errors, QStringList{"File not found.\n" + QString::fromStdString(gone)});
     QCOMPARE(drives->drive(), gone);
     QCOMPARE(folders->directory(), music);
     QCOMPARE(files->directory(), music);

@@ -128,7 +128,8 @@ void OptionsTest::scanMaskFollowsEvenWhenTheFolderIsGone()
     auto form = StartWindow();
     std::filesystem::remove(place.music());  // the file list's folder vanishes
     Control<TRadioGroup>(*form, "Mask")->item(0)->click();
-    QCOMPARE(place.errors, QStringList{QStringLiteral("File not found.")});
+    // The box names the folder that could not be read, on a line of its own.
+    QCOMPARE(place.errors, QStringList{"File not found.\n" + QString::fromStdString(place.music())});
     // The run must take what the selection says.
     QCOMPARE(QString::fromStdString(form->fileListMask()), QStringLiteral("*.MP3"));
     QVERIFY(form->runState().ScanMP3);
