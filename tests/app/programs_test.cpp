@@ -16,6 +16,7 @@ struct ProgramCase {
 
 const ProgramCase kPrograms[] = {
     {PELLUCON_LIST_PROGRAM, "pellucon-list", "Usage: pellucon-list [options] FOLDER\n"},
+    {PELLUCON_TAG_PROGRAM, "pellucon-tag", "Usage: pellucon-tag [--json] FILE...\n"},
 #ifdef PELLUCON_WINDOW_PROGRAM
     {PELLUCON_WINDOW_PROGRAM, "pellucon", "Usage: pellucon\n"},
 #endif

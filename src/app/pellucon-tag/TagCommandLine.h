@@ -1,0 +1,52 @@
+#pragma once
+// The command line of pellucon-tag: FILE... to show, or the fields to write,
+// the rename rule and the run's manner.
+
+#include "formats/CodePage.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellucon {
+
+// A command line that cannot be used; what() says why.
+class ETagUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TTagCommand {
+    // The texts to write, as typed (UTF-8); unset fields keep what each file holds.
+    std::optional<std::string> title;
+    std::optional<std::string> artist;
+    std::optional<std::string> album;
+    std::optional<std::string> comment;
+    std::optional<std::string> copyright;  // VQF only
+    std::optional<std::string> fileText;   // VQF "FILE" chunk
+    bool noFileText = false;               // VQF: drop the "FILE" chunk
+    bool rename = false;
+    bool titleOnly = false;
+    bool decodeCyrillic = false;
+    bool dryRun = false;
+    bool json = false;
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+    std::optional<TCodePage> codePage;
+    std::vector<std::string> files;
+
+    // Whether the run writes (or, with --dry-run, would write) at all.
+    bool Writes() const;
+};
+
+// Options may stand before and after the files, as "--name value" or
+// "--name=value"; "--" ends the options. Raises ETagUsageError.
+TTagCommand ParseTagCommandLine(const std::vector<std::string>& args);
+
+// The usage text and "pellucon-tag VERSION", each ending in a line break.
+std::string TagUsageText();
+std::string TagVersionText();
+
+} // namespace pellucon

@@ -1,0 +1,182 @@
+#include "TagReport.h"
+
+#include "formats/Cp1251.h"
+#include "formats/Utf8.h"
+#include "tags/TagView.h"
+
+#include <cstdio>
+
+namespace pellucon {
+
+namespace {
+
+std::string Hex(unsigned value, int digits)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
+
+void AddLine(std::string& out, const char* label, const std::string& text)
+{
+    std::string line = std::string("  ") + label;
+    if (!text.empty()) {
+        line.resize(13, ' ');
+        line += text;
+    }
+    out += line + "\n";
+}
+
+struct TShownFields {
+    std::string title, artist, album, comment, copyright, fileText;
+};
+
+TShownFields Decoded(const TSongTexts& texts, TCodePage page)
+{
+    return {TerminalText(DecodeTagText(texts.title, page)),     TerminalText(DecodeTagText(texts.artist, page)),
+            TerminalText(DecodeTagText(texts.album, page)),     TerminalText(DecodeTagText(texts.comment, page)),
+            TerminalText(DecodeTagText(texts.copyright, page)), TerminalText(DecodeTagText(texts.fileText, page))};
+}
+
+void AddTextLines(std::string& out, TSongFileType type, const TSongTexts& texts, TCodePage page)
+{
+    const TShownFields f = Decoded(texts, page);
+    AddLine(out, "Title", f.title);
+    AddLine(out, "Artist", f.artist);
+    if (type == TSongFileType::VQF && !texts.hasAlbumChunk)
+        AddLine(out, "Album", "(no ALBM chunk)");
+    else
+        AddLine(out, "Album", f.album);
+    AddLine(out, "Comment", f.comment);
+    if (type == TSongFileType::VQF) {
+        AddLine(out, "Copyright", f.copyright);
+        AddLine(out, "File text", texts.hasFileChunk ? f.fileText : "(no FILE chunk)");
+    }
+}
+
+std::string JsonString(const std::string& utf8)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        std::size_t len = DecodeUtf8Char(utf8, i, cp);
+        if (len == 0) {  // never in decoded texts; a stray byte becomes U+FFFD
+            cp = 0xFFFD;
+            len = 1;
+        }
+        if (cp == '"')
+            out += "\\\"";
+        else if (cp == '\\')
+            out += "\\\\";
+        else if (cp == '\n')
+            out += "\\n";
+        else if (cp == '\t')
+            out += "\\t";
+        else if (cp < 0x20 || cp == 0x7F)
+            out += "\\u" + Hex(static_cast<unsigned>(cp), 4);
+        else
+            AppendUtf8(out, cp);
+        i += len;
+    }
+    return out + "\"";
+}
+
+void AddMember(std::string& out, const char* name, const std::string& json)
+{
+    out += out.size() > 1 ? "," : "";
+    out += "\"" + std::string(name) + "\":" + json;
+}
+
+} // namespace
+
+std::string TerminalText(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8Char(utf8, i, cp);
+        if (len == 0) {
+            out += "\\x" + Hex(static_cast<unsigned char>(utf8[i]), 2);
+            ++i;
+            continue;
+        }
+        if (IsControl(cp))
+            out += cp < 0x80 ? "\\x" + Hex(static_cast<unsigned>(cp), 2) : "\\u" + Hex(static_cast<unsigned>(cp), 4);
+        else
+            out.append(utf8, i, len);
+        i += len;
+    }
+    return out;
+}
+
+std::string PathForDisplay(const std::string& path, TCodePage page)
+{
+    return TerminalText(IsValidUtf8(path) ? path : DecodeTagText(path, page));
+}
+
+std::string ShownText(const std::string& path, const TSongRead& song, TCodePage page)
+{
+    std::string out = PathForDisplay(path, page) + "\n";
+    if (song.type == TSongFileType::MP3 && !song.isMpegAudio)
+        return out + "  (no MPEG audio frame header: no tag is shown)\n";
+    if (song.type == TSongFileType::MP3 && !song.hasId3v1Tag)
+        AddLine(out, "Tag", "(none)");
+    else
+        AddTextLines(out, song.type, song.texts, page);
+    AddLine(out, "Bit rate", std::to_string(song.bitRate) + " kbit/s");
+    if (song.type == TSongFileType::VQF) {
+        const char* channels = ChannelText(song.channelByte);
+        AddLine(out, "Channels", channels ? channels : "(byte " + std::to_string(song.channelByte) + ")");
+    }
+    return out;
+}
+
+std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage page)
+{
+    auto text = [&](const std::string& raw) { return JsonString(DecodeTagText(raw, page)); };
+    std::string out = "{";
+    AddMember(out, "path", JsonString(IsValidUtf8(path) ? path : DecodeTagText(path, page)));
+    AddMember(out, "type", song.type == TSongFileType::VQF ? "\"vqf\"" : "\"mp3\"");
+    AddMember(out, "codepage", std::to_string(CodePageNumber(page)));
+    if (song.type == TSongFileType::MP3) {
+        AddMember(out, "mpegAudio", song.isMpegAudio ? "true" : "false");
+        AddMember(out, "tag", song.hasId3v1Tag ? "true" : "false");
+    }
+    AddMember(out, "title", text(song.texts.title));
+    AddMember(out, "artist", text(song.texts.artist));
+    AddMember(out, "album",
+              song.type == TSongFileType::VQF && !song.texts.hasAlbumChunk ? "null" : text(song.texts.album));
+    AddMember(out, "comment", text(song.texts.comment));
+    if (song.type == TSongFileType::VQF) {
+        AddMember(out, "copyright", text(song.texts.copyright));
+        AddMember(out, "fileText", song.texts.hasFileChunk ? text(song.texts.fileText) : "null");
+    }
+    AddMember(out, "bitrate", std::to_string(song.bitRate));
+    if (song.type == TSongFileType::VQF) {
+        const char* channels = ChannelText(song.channelByte);
+        AddMember(out, "channels", channels ? JsonString(channels) : "null");
+    }
+    return out + "}\n";
+}
+
+std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
+{
+    std::string out = PathForDisplay(plan.path, page) + "\n";
+    if (plan.type == TSongFileType::MP3) {
+        out += plan.tagFound ? "  would write the tag:\n" : "  would append a tag (the file grows by 128 bytes):\n";
+        AddTextLines(out, plan.type, TrimmedSongTexts(Id3v1SongTexts(plan.tag)), page);
+    } else if (plan.type == TSongFileType::VQF) {
+        out += plan.inPlace ? "  would rewrite the header in place:\n"
+                            : "  would rewrite the file through a copy (the header changes length):\n";
+        AddTextLines(out, plan.type, TrimmedSongTexts(VqfSongTexts(plan.toWrite)), page);
+    }
+    if (!plan.renameTarget.empty())
+        AddLine(out, "Rename to",
+                PathForDisplay(plan.renameTarget, page) + (nameTaken ? " (taken: the file would keep its name)" : ""));
+    return out;
+}
+
+} // namespace pellucon

@@ -1,0 +1,32 @@
+#pragma once
+// What pellucon-tag prints about a file: its texts aligned for a terminal,
+// one JSON object, or the plan of a dry run.
+
+#include "formats/CodePage.h"
+#include "formats/SongTexts.h"
+#include "tags/TagSave.h"
+
+#include <string>
+
+namespace pellucon {
+
+// The path, then one "  Label      text" line per field, the bit rate and
+// (VQF) the channels. Control characters of the texts are shown as escapes,
+// so a tag cannot steer the terminal.
+std::string ShownText(const std::string& path, const TSongRead& song, TCodePage page);
+
+// One line: {"path":..., "type":"mp3"|"vqf", "codepage":1251, ...}.
+std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage page);
+
+// What saving would write into the file and where it would go; nameTaken:
+// another file has the new name, so the file would keep its own.
+std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken);
+
+// A path for a message: its bytes when they are UTF-8, else decoded from the
+// code page, control characters escaped.
+std::string PathForDisplay(const std::string& path, TCodePage page);
+
+// Text for a terminal: control characters as \xNN (C0, DEL) or \uNNNN (C1).
+std::string TerminalText(const std::string& utf8);
+
+} // namespace pellucon

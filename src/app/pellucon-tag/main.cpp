@@ -1,0 +1,258 @@
+// pellucon-tag: shows and edits the tags of MP3 and VQF files from the command
+// line, through the same core as the window's tag editor: the same reader,
+// the same save run, the same rename rule.
+
+#include "TagCommandLine.h"
+#include "TagReport.h"
+
+#include "formats/CodePage.h"
+#include "platform/IoError.h"
+#include "settings/CodePageSetting.h"
+#include "settings/SettingsStore.h"
+#include "tags/FieldCheck.h"
+#include "tags/TagSave.h"
+#include "tags/TagView.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace pellucon;
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+constexpr std::size_t kId3v1TextBytes = 30;
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// "pellucon-tag: PATH: MESSAGE." The full stop is added when missing.
+void Error(const std::string& path, std::string message, TCodePage page)
+{
+    if (message.empty() || message.back() != '.')
+        message += '.';
+    std::fflush(stdout);
+    std::fprintf(stderr, "pellucon-tag: %s%s\n", path.empty() ? "" : (PathForDisplay(path, page) + ": ").c_str(),
+                 message.c_str());
+}
+
+[[noreturn]] void UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "pellucon-tag: %s\n%s", message.c_str(), TagUsageText().c_str());
+    std::exit(kExitUsage);
+}
+
+// A usable command line whose FILE or text cannot be taken: nothing is touched.
+[[noreturn]] void Refuse(const std::string& message)
+{
+    std::fprintf(stderr, "pellucon-tag: %s\n", message.c_str());
+    std::exit(kExitUsage);
+}
+
+// A text given on the command line, checked and encoded for the code page.
+struct TGivenText {
+    const char* option;
+    const std::optional<std::string>* text;
+    bool mp3Field;  // one of the four 30-byte fields of an ID3v1 tag
+};
+
+// Refuses what the tag cannot store (exit 2, before any file is touched) and
+// warns about what an MP3 tag cuts.
+void CheckGivenTexts(const std::vector<TGivenText>& given, TCodePage page, bool anyMp3)
+{
+    for (const TGivenText& g : given) {
+        if (!*g.text)
+            continue;
+        const std::string& utf8 = **g.text;
+        if (!IsValidUtf8(utf8))
+            Refuse(std::string(g.option) + ": the text is not UTF-8");
+        const std::vector<std::string> missing = CharactersMissing(utf8, page);
+        if (!missing.empty()) {
+            std::string list;
+            for (const std::string& c : missing)
+                list += (list.empty() ? "\"" : ", \"") + TerminalText(c) + "\"";
+            Refuse(std::string(g.option) + ": " + CodePageName(page) + " has no " + list +
+                       (missing.size() == 1 ? "; it would be stored as \"?\"" : "; they would be stored as \"?\""));
+        }
+        if (g.mp3Field && anyMp3) {
+            const TFieldCheck check = CheckFieldText(utf8, kId3v1TextBytes, TagTextEncoder(page));
+            if (check.cut)
+                std::fprintf(stderr, "pellucon-tag: warning: %s runs past the 30 bytes of an MP3 tag; kept: \"%s\"\n",
+                             g.option, TerminalText(check.kept).c_str());
+        }
+    }
+}
+
+TTagEdits MakeEdits(const TTagCommand& command, TCodePage page)
+{
+    auto encoded = [page](const std::optional<std::string>& text) -> std::optional<std::string> {
+        if (!text)
+            return std::nullopt;
+        return EncodeTagText(*text, page);
+    };
+    TTagEdits edits;
+    edits.title = encoded(command.title);
+    edits.artist = encoded(command.artist);
+    edits.album = encoded(command.album);
+    edits.comment = encoded(command.comment);
+    edits.copyright = encoded(command.copyright);
+    if (command.fileText)
+        edits.fileChunk = TFileChunkEdit{true, EncodeTagText(*command.fileText, page)};
+    else if (command.noFileText)
+        edits.fileChunk = TFileChunkEdit{false, {}};
+    return edits;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int Show(const TTagCommand& command, TCodePage page)
+{
+    int status = 0;
+    for (const std::string& path : command.files) {
+        try {
+            const TSongRead song = ReadTagView(path);
+            if (command.json)
+                Print(ShownJson(path, song, page));
+            else
+                Print((&path == &command.files.front() ? "" : "\n") + ShownText(path, song, page));
+        } catch (const EInOutError& error) {
+            Error(path, error.what(), page);
+            status = kExitError;
+        }
+    }
+    return status;
+}
+
+int DryRun(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& rule, TCodePage page)
+{
+    int status = 0;
+    TChannelState channel;
+    for (const std::string& path : command.files) {
+        try {
+            const TTagSavePlan plan = PlanTagSave(path, edits, rule, channel);
+            const bool taken = !plan.renameTarget.empty() && plan.renameTarget != path && Exists(plan.renameTarget);
+            Print((&path == &command.files.front() ? "" : "\n") + DryRunText(plan, page, taken));
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+                Error(path, "would fail: File access denied", page);
+                status = kExitError;
+            }
+        } catch (const EInOutError& error) {
+            Error(path, error.what(), page);
+            status = kExitError;
+        }
+    }
+    return status;
+}
+
+int Save(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& rule, TCodePage page)
+{
+    TTagSaveJob job;
+    job.paths = command.files;
+    job.edits = edits;
+    job.rename = rule;
+    int status = 0;
+    TTagSaveCallbacks callbacks;
+    callbacks.fileSaved = [&](const TFileSaveResult& result) {
+        const TRenameOutcome outcome = result.rename.outcome;
+        if (outcome == TRenameOutcome::NameTaken || outcome == TRenameOutcome::NameNotMade) {
+            Error(result.path,
+                  outcome == TRenameOutcome::NameTaken
+                      ? "written, not renamed: \"" + TerminalText(result.proposal) + "\" is taken"
+                      : "written, not renamed to \"" + TerminalText(result.proposal) + "\": " +
+                            IoErrorMessage(result.rename.error),
+                  page);
+            status = kExitError;
+        } else if (command.verbose) {
+            Print("written " + PathForDisplay(result.path, page) + "\n");
+            if (outcome == TRenameOutcome::Renamed)
+                Print("renamed " + PathForDisplay(result.path, page) + " -> " +
+                      PathForDisplay(result.finalPath, page) + "\n");
+        }
+    };
+    TTagSaveTally tally;
+    try {
+        RunTagSave(job, callbacks, tally);
+    } catch (const EInOutError& error) {
+        Error(error.path(), error.what(), page);
+        return kExitError;
+    }
+    return status;
+}
+
+int Run(const TTagCommand& command)
+{
+    TCodePage page = kDefaultCodePage;
+    if (command.codePage) {
+        page = *command.codePage;
+    } else {
+        SettingsStore store;
+        try {
+            page = CodePageFromNumber(ReadCodePageSetting(store)).value_or(kDefaultCodePage);
+        } catch (const ERegistryException& error) {
+            Error(store.filePath(), error.what(), page);
+            return kExitError;
+        }
+    }
+
+    bool anyMp3 = false;
+    for (const std::string& path : command.files) {
+        const TSongFileType type = SongFileType(path);
+        if (type == TSongFileType::Neither)
+            Refuse(PathForDisplay(path, page) + ": not an MP3 or VQF file (by its name)");
+        anyMp3 = anyMp3 || type == TSongFileType::MP3;
+    }
+    if (!command.Writes())
+        return Show(command, page);
+
+    CheckGivenTexts({{"--title", &command.title, true},
+                     {"--artist", &command.artist, true},
+                     {"--album", &command.album, true},
+                     {"--comment", &command.comment, true},
+                     {"--copyright", &command.copyright, false},
+                     {"--file-text", &command.fileText, false}},
+                    page, anyMp3);
+    const TTagEdits edits = MakeEdits(command, page);
+    TRenameRule rule;
+    rule.enabled = command.rename;
+    rule.withArtist = !command.titleOnly;
+    rule.decodeCyrillic = command.decodeCyrillic;
+    rule.decode = TagTextDecoder(page);
+    return command.dryRun ? DryRun(command, edits, rule, page) : Save(command, edits, rule, page);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TTagCommand command;
+    try {
+        command = ParseTagCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ETagUsageError& error) {
+        UsageError(error.what());
+    }
+    if (command.help) {
+        Print(TagUsageText());
+        return 0;
+    }
+    if (command.version) {
+        Print(TagVersionText());
+        return 0;
+    }
+    try {
+        return Run(command);
+    } catch (const std::bad_alloc&) {
+        Error({}, "Out of memory", kDefaultCodePage);
+    } catch (const std::exception& error) {
+        Error({}, error.what(), kDefaultCodePage);
+    }
+    return kExitError;
+}
