@@ -2,10 +2,15 @@
 // The window program: create TForm1 in its design state, show it, run the
 // event loop until the window is closed.
 
+#include "player/PlayerLink.h"
+
+#include <memory>
+
 class QApplication;
 
 namespace pellucon {
 
-int RunMainWindow(QApplication& app);
+// The window talks to the player through `playerLink`; none: no player.
+int RunMainWindow(QApplication& app, std::unique_ptr<PlayerLink> playerLink = nullptr);
 
 } // namespace pellucon

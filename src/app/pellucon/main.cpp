@@ -1,6 +1,7 @@
 // pellucon: the main window and its event loop; closing the window ends the program.
 
 #include "gui/Application.h"
+#include "player/MprisLink.h"
 
 #include <QApplication>
 
@@ -90,5 +91,7 @@ int main(int argc, char** argv)
                      rest.at(1).toLocal8Bit().constData(), kUsage);
         return kExitUsage;
     }
-    return pellucon::RunMainWindow(app);
+    // The player is reached over MPRIS on the session bus; without a bus
+    // there is no player and the buttons reach nothing.
+    return pellucon::RunMainWindow(app, pellucon::MakeSessionPlayerLink());
 }

@@ -1,0 +1,149 @@
+// The MPRIS link against fake players on a private session bus.
+
+#include "player/mpris/FakePlayer.h"
+
+#include "player/MprisLink.h"
+
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace pellucon;
+using namespace pellucon::test;
+
+class MprisLinkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void playingOnlyWhileThePlayerSaysPlaying_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("playing");
+        QTest::newRow("Playing") << "Playing" << 1;
+        QTest::newRow("Paused") << "Paused" << 0;
+        QTest::newRow("Stopped") << "Stopped" << 0;
+        QTest::newRow("something else") << "playing" << 0;
+    }
+    void playingOnlyWhileThePlayerSaysPlaying()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, playing);
+        FakePlayer fake(QStringLiteral("mpv"), status);
+        MprisLink link(PrivateBusAddress());
+        link.Find("mpv");
+        QCOMPARE(link.player(), fake.service());
+        QCOMPARE(link.IsPlaying(), playing);
+        QCOMPARE(fake.Calls(), QStringList{"Get PlaybackStatus"});
+    }
+
+    void positionAndLengthFromMicroseconds_data()
+    {
+        QTest::addColumn<qlonglong>("positionUs");
+        QTest::addColumn<qlonglong>("lengthUs");
+        QTest::addColumn<qlonglong>("positionMs");
+        QTest::addColumn<qlonglong>("lengthSeconds");
+        QTest::newRow("whole") << 90'000'000LL << 180'000'000LL << 90'000LL << 180LL;
+        QTest::newRow("parts cut off") << 2'500'999LL << 100'999'999LL << 2'500LL << 100LL;
+        QTest::newRow("no mpris:length") << 1'000LL << -1LL << 1LL << -1LL;
+        QTest::newRow("zero") << 0LL << 0LL << 0LL << 0LL;
+        QTest::newRow("beyond 32 bits") << 9'000'000'000'000LL << 18'000'000'000'000LL << 9'000'000'000LL
+                                        << 18'000'000LL;
+    }
+    void positionAndLengthFromMicroseconds()
+    {
+        QFETCH(qlonglong, positionUs);
+        QFETCH(qlonglong, lengthUs);
+        QFETCH(qlonglong, positionMs);
+        QFETCH(qlonglong, lengthSeconds);
+        FakePlayer fake(QStringLiteral("mpv"), QStringLiteral("Playing"), positionUs, lengthUs);
+        MprisLink link(PrivateBusAddress());
+        link.Find("");
+        QCOMPARE(link.PositionMs(), positionMs);
+        QCOMPARE(link.LengthSeconds(), lengthSeconds);
+    }
+
+    void pauseButtonPausesOrResumesAndStopStops()
+    {
+        FakePlayer fake(QStringLiteral("mpv"), QStringLiteral("Playing"));
+        MprisLink link(PrivateBusAddress());
+        link.Find("mpv");
+        link.PressPause();
+        QCOMPARE(fake.Calls(), (QStringList{"Get PlaybackStatus", "Pause"}));
+        link.PressPause();
+        QCOMPARE(fake.Calls(), (QStringList{"Get PlaybackStatus", "Play"}));
+        link.PressStop();
+        QCOMPARE(fake.Calls(), QStringList{"Stop"});
+        link.PressPause();  // a stopped player does not start
+        QCOMPARE(fake.Calls(), QStringList{"Get PlaybackStatus"});
+        QCOMPARE(fake.Status(), QStringLiteral("Stopped"));
+    }
+
+    void thePlayerNamedByThePlayerPathIsPreferred()
+    {
+        FakePlayer first(QStringLiteral("aaa"));
+        FakePlayer mpv(QStringLiteral("mpv.instance42"));
+        MprisLink link(PrivateBusAddress());
+        const struct {
+            const char* hint;
+            const FakePlayer& chosen;
+        } cases[] = {{"mpv", mpv}, {"MPV", mpv}, {"xdg-open", first}, {"", first}};
+        for (const auto& c : cases) {
+            link.Find(c.hint);
+            QCOMPARE(link.player(), c.chosen.service());
+        }
+    }
+
+    void noPlayerOnTheBusAnswersZero()
+    {
+        MprisLink link(PrivateBusAddress());
+        QVERIFY(link.connected());
+        link.Find("mpv");
+        QCOMPARE(link.player(), QString());
+        QCOMPARE(link.IsPlaying(), 0);
+        QCOMPARE(link.PositionMs(), 0);
+        QCOMPARE(link.LengthSeconds(), 0);
+        link.PressPause();
+        link.PressStop();
+    }
+
+    void aHungPlayerCostsTheTimeoutAndAnswersZero()
+    {
+        FakePlayer fake(QStringLiteral("mpv"), QStringLiteral("Playing"), 1'000'000, 2'000'000);
+        MprisLink link(PrivateBusAddress());
+        fake.Hang();
+        link.Find("mpv");
+        QCOMPARE(link.player(), fake.service());  // the bus still lists it
+        // Far below the bus's own 25 s; how close to 200 ms the benchmark shows.
+        const auto within = [](const std::function<void()>& call) {
+            QElapsedTimer clock;
+            clock.start();
+            call();
+            return clock.elapsed() < 2000;
+        };
+        QVERIFY(within([&] { QCOMPARE(link.IsPlaying(), 0); }));
+        QVERIFY(within([&] { QCOMPARE(link.PositionMs(), 0); }));
+        QVERIFY(within([&] { QCOMPARE(link.LengthSeconds(), 0); }));
+        QVERIFY(within([&] { link.PressPause(); }));
+        QVERIFY(within([&] { link.PressStop(); }));
+        fake.Resume();
+        fake.Set(QStringLiteral("Playing"), 0, 0);  // after the Stop it got late
+        link.Find("mpv");
+        QCOMPARE(link.IsPlaying(), 1);  // and it is heard again
+    }
+
+    void noBusAtAllMeansNoPlayer()
+    {
+        MprisLink nowhere(QStringLiteral("unix:path=/nonexistent/pellucon-bus"));
+        QVERIFY(!nowhere.connected());
+        nowhere.Find("");
+        QCOMPARE(nowhere.IsPlaying(), 0);
+
+        const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pellucon-bus");
+        auto link = MakeSessionPlayerLink();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+        QVERIFY(dynamic_cast<NoPlayerLink*>(link.get()));
+    }
+};
+
+QTEST_GUILESS_MAIN(MprisLinkTest)
+#include "mpris_link_test.moc"
