@@ -1,6 +1,7 @@
 // The window with the program's own player link: MPRIS on a private session
 // bus with a fake player, a player that hangs, and no bus at all.
 
+#include "RecordingPlayer.h"
 #include "WindowFixture.h"
 
 #include "gui/FileListBox.h"
@@ -12,35 +13,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <filesystem>
 
 using namespace pellucon;
 using namespace pellucon::test;
 
 namespace {
-
-// A player program that writes its arguments, a NUL after each, beside itself.
-struct Recorder {
-    explicit Recorder(const std::string& root)
-        : program(root + "/player bin/rec")
-        , out(program + ".argv")
-    {
-        WriteBytes(program, "#!/bin/sh\n"
-                            "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$0.tmp\"\n"
-                            "mv \"$0.tmp\" \"$0.argv\"\n");
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    }
-    std::string Arguments()
-    {
-        if (!QTest::qWaitFor([&] { return std::filesystem::exists(out); }, 10000))
-            return "(never started)";
-        std::string bytes = ReadBytes(out);
-        std::filesystem::remove(out);
-        return bytes;
-    }
-    std::string program;
-    std::string out;
-};
 
 std::unique_ptr<TForm1> StartWindowWith(std::unique_ptr<PlayerLink> link, const std::string& playerPath)
 {
@@ -54,6 +31,8 @@ std::unique_ptr<TForm1> StartWindowWith(std::unique_ptr<PlayerLink> link, const 
         files->setCurrentRow(0);
     return form;
 }
+
+using Args = std::vector<std::string>;
 
 void Click(TForm1& form, const char* button)
 {
@@ -78,10 +57,10 @@ private slots:
     {
         WindowPlace place;
         WriteBytes(place.music() + "/Some Song.mp3", "");
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         FakePlayer fake(QStringLiteral("rec"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
         FakePlayer other(QStringLiteral("aaa"), QStringLiteral("Playing"), 1'000'000, 180'000'000);
-        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), "'" + recorder.program + "'");
+        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), recorder.Command());
         auto* gauge = Control<QProgressBar>(*form, "Percents");
         const std::string song = place.music() + "/Some Song.mp3";
 
@@ -98,7 +77,7 @@ private slots:
 
         fake.Calls();
         Click(*form, "Play");  // paused: started without a stop
-        QCOMPARE(recorder.Arguments(), song + '\0');
+        QCOMPARE(recorder.Arguments(), Args{song});
         QVERIFY(!fake.Calls().contains(QStringLiteral("Stop")));
         QVERIFY(gauge->isVisible());
 
@@ -108,7 +87,7 @@ private slots:
         fake.Calls();
         Click(*form, "Play");  // playing: stopped first
         QCOMPARE(fake.Calls(), (QStringList{"Get PlaybackStatus", "Stop"}));
-        QCOMPARE(recorder.Arguments(), song + '\0');
+        QCOMPARE(recorder.Arguments(), Args{song});
 
         fake.Set(QStringLiteral("Playing"), 0, 0);
         form->playerHandlers().Timer1Timer();
@@ -124,16 +103,16 @@ private slots:
     {
         WindowPlace place;
         WriteBytes(place.music() + "/song.mp3", "");
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         FakePlayer fake(QStringLiteral("rec"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
-        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), "'" + recorder.program + "'");
+        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), recorder.Command());
         auto* gauge = Control<QProgressBar>(*form, "Percents");
         gauge->setValue(37);
         fake.Hang();
         QVERIFY(ComesBack([&] { form->playerHandlers().Timer1Timer(); }));
         QCOMPARE(gauge->value(), 37);
         QVERIFY(ComesBack([&] { Click(*form, "Play"); }));
-        QCOMPARE(recorder.Arguments(), place.music() + "/song.mp3" + '\0');
+        QCOMPARE(recorder.Arguments(), Args{place.music() + "/song.mp3"});
         QVERIFY(ComesBack([&] { Click(*form, "Pause"); }));
         QVERIFY(ComesBack([&] { Click(*form, "Stop"); }));
         QVERIFY(!gauge->isVisible());
@@ -144,12 +123,12 @@ private slots:
     {
         WindowPlace place;
         WriteBytes(place.music() + "/song.mp3", "");
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pellucon-bus");
         auto link = MakeSessionPlayerLink();
         qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
-        auto form = StartWindowWith(std::move(link), "'" + recorder.program + "'");
+        auto form = StartWindowWith(std::move(link), recorder.Command());
         auto* gauge = Control<QProgressBar>(*form, "Percents");
         gauge->setValue(37);
         QVERIFY(ComesBack([&] {
@@ -158,7 +137,7 @@ private slots:
             Click(*form, "Pause");
         }));
         QCOMPARE(gauge->value(), 37);
-        QCOMPARE(recorder.Arguments(), place.music() + "/song.mp3" + '\0');
+        QCOMPARE(recorder.Arguments(), Args{place.music() + "/song.mp3"});
         QVERIFY(gauge->isVisible());
         Click(*form, "Stop");
         QVERIFY(!gauge->isVisible());

@@ -1,6 +1,7 @@
 // Play, Pause, Stop and the timer's tick over a player link the test
 // scripts; Play starts a real program that writes down its arguments.
 
+#include "RecordingPlayer.h"
 #include "WindowFixture.h"
 
 #include "gui/FileListBox.h"
@@ -41,39 +42,6 @@ public:
     int64_t positionMs = 0;
     int64_t lengthSeconds = 0;
     QStringList calls;
-};
-
-// A player program in a folder whose name needs quoting; it writes its
-// arguments, a NUL after each, to a file beside it.
-struct Recorder {
-    explicit Recorder(const std::string& root)
-        : program(root + "/my \"player\" dir/rec")
-        , out(program + ".argv")
-    {
-        WriteBytes(program, "#!/bin/sh\n"
-                            "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$0.tmp\"\n"
-                            "mv \"$0.tmp\" \"$0.argv\"\n");
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    }
-
-    // The program as the player path names it: quoted, it holds blanks and quotes.
-    std::string Command() const { return "'" + program + "'"; }
-
-    // The arguments of the next start.
-    std::vector<std::string> Arguments()
-    {
-        if (!QTest::qWaitFor([&] { return std::filesystem::exists(out); }, 10000))
-            return {"(never started)"};
-        const std::string bytes = ReadBytes(out);
-        std::filesystem::remove(out);
-        std::vector<std::string> args;
-        for (size_t begin = 0, end; (end = bytes.find('\0', begin)) != std::string::npos; begin = end + 1)
-            args.push_back(bytes.substr(begin, end - begin));
-        return args;
-    }
-
-    std::string program;
-    std::string out;
 };
 
 struct PlayerWindow {
@@ -117,7 +85,7 @@ private slots:
                                                 "it's \"q\" & `touch pwned` *.mp3", "Some Song.mp3"};
         for (const std::string& name : names)
             WriteBytes(place.music() + "/" + name, "");
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         PlayerWindow w;
         w.SetPlayerPath(recorder.Command() + " --enqueue \"two words\"");
         for (const std::string& name : names) {
@@ -136,7 +104,7 @@ private slots:
     {
         WindowPlace place;
         WriteBytes(place.music() + "/song.mp3", "");
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         PlayerWindow w;
         w.SetPlayerPath(recorder.Command());
         w.Select("song.mp3");
@@ -156,7 +124,7 @@ private slots:
     void doubleClickOrEnterWithNoCurrentFileStartsThePlayerAlone()
     {
         WindowPlace place;
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         PlayerWindow w;
         w.SetPlayerPath(recorder.Command() + " --enqueue");
         QCOMPARE(w.files().count(), 0);
@@ -195,7 +163,7 @@ private slots:
         QVERIFY(place.errors.isEmpty());
 
         // A start that works takes the notice away.
-        Recorder recorder(place.root());
+        RecordingPlayer recorder(place.root());
         w.SetPlayerPath(recorder.Command());
         Control<QPushButton>(*w.form, "Play")->click();
         QCOMPARE(recorder.Arguments(), (Args{place.music() + "/song.mp3"}));
