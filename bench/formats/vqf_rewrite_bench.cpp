@@ -9,6 +9,7 @@
 // Each measured step runs in a child process of its own (fork + exec, no
 // shell), so its peak resident size (getrusage of the child) is its own.
 
+#include "formats/BigEndian.h"
 #include "formats/Vqf.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"

@@ -1,4 +1,4 @@
-#include "formats/Vqf.h"
+#include "formats/BigEndian.h"
 
 namespace pellucon {
 

@@ -1,3 +1,5 @@
+#include "formats/FileNameComposer.h"
+
 #include "formats/Text.h"
 
 namespace pellucon {

@@ -21,10 +21,4 @@ std::string DecodeCyrillic(std::string_view utf8);
 // Upper-cases a to z and nothing else.
 std::string UpCaseAscii(std::string text);
 
-// The base of a proposed file name: artist, " - " and title (or the title
-// alone without withArtist), sanitised, then transliterated when decode is set.
-// Neither text is trimmed.
-std::string ComposeFileName(std::string_view title, std::string_view artist, bool withArtist,
-                            bool decode);
-
 } // namespace pellucon

@@ -27,9 +27,6 @@ struct TVqfHeader {
     std::string Album;
 };
 
-int32_t BigEndianToInt(const unsigned char bytes[4]);
-std::array<unsigned char, 4> IntToBigEndian(uint32_t value);
-
 // Reads the header from offset 0. A chunk length that points past the end of
 // the file fails with error 100 before anything of that size is allocated.
 TVqfHeader ReadVqfHeader(const File& file);

@@ -1,4 +1,4 @@
-#include "settings/StoredSettings.h"
+#include "settings/SettingDefs.h"
 
 namespace pellucon {
 

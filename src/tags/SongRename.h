@@ -4,6 +4,7 @@
 // folder keeps its bytes; the extension is ".mp3" or ".vqf" in lower case. A
 // rename never replaces a file that exists.
 
+#include "formats/FileNameComposer.h"
 #include "formats/Text.h"
 #include "tags/TagEdits.h"
 

@@ -1,5 +1,7 @@
 #include "formats/Text.h"
 
+#include "formats/FileNameComposer.h"
+
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;

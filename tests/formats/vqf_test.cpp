@@ -1,5 +1,7 @@
 #include "formats/Vqf.h"
 
+#include "formats/BigEndian.h"
+
 #include "Fixtures.h"
 #include "platform/IoError.h"
 #include "support/TestFiles.h"
