@@ -1,8 +1,10 @@
 #include "formats/Vqf.h"
 
+#include "formats/BigEndian.h"
 #include "formats/Rounding.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/IoError.h"
 
 #include <algorithm>
@@ -127,16 +129,6 @@ int Percent(int64_t pos, int64_t size)
         return 100;
     pos = std::clamp<int64_t>(pos, 0, size);
     return static_cast<int>(DivideRoundHalfEven(TWideInt{pos} * 100, size));
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 // Removes the incomplete copy unless it was renamed into place.

@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/Paths.h"
 #include "settings/IniDocument.h"
 
 #include <cerrno>
@@ -30,14 +31,6 @@ std::string HomeFolder()
         && found->pw_dir)
         return found->pw_dir;
     return {};
-}
-
-std::string FolderOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool IsFolder(const std::string& path)

@@ -1,0 +1,16 @@
+#pragma once
+// Path texts: the folder of a path and the process's current folder.
+
+#include <string>
+
+namespace pellucon {
+
+// The folder that holds path: everything before the last "/", "/" for a
+// file of the root, "." for a bare name.
+std::string FolderOf(const std::string& path);
+
+// The current folder. One that is gone or cannot be reached (the folder was
+// removed, a parent denies access) raises EInOutError naming ".".
+std::string CurrentFolder();
+
+} // namespace pellucon
