@@ -3,6 +3,7 @@
 #include "gui/MainWindow.h"
 
 #include "formats/Cp1251.h"
+#include "formats/FileNameComposer.h"
 #include "formats/Text.h"
 #include "gui/DirectoryListBox.h"
 #include "gui/DriveComboBox.h"
@@ -13,8 +14,10 @@
 #include "gui/TagCodePageMenu.h"
 #include "gui/TimerHold.h"
 #include "platform/IoError.h"
+#include "platform/Paths.h"
 #include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
+#include "songlist/RunOptionsFromSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,11 +29,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
-#include <vector>
 
 namespace pellucon {
 
@@ -38,15 +37,28 @@ namespace {
 
 constexpr qint64 kProgressPaintMs = 50;
 
-std::string CurrentFolder()
+// What the file list shows for each song type the Mask group selects.
+const char* FileListMaskOf(TScanMask mask)
 {
-    std::vector<char> buffer(4096);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
+    switch (mask) {
+    case TScanMask::Mp3: return "*.MP3";
+    case TScanMask::Vqf: return "*.VQF";
+    case TScanMask::Both:
+    case TScanMask::None: break;
     }
-    return buffer.data();
+    return "*.VQF;*.MP3";
+}
+
+// The folder the window starts in: the current folder, or the root when that
+// is gone (the error says why the lists show the root).
+std::string StartFolder()
+{
+    try {
+        return CurrentFolder();
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+        return "/";
+    }
 }
 
 QString ToQString(const std::string& utf8)
@@ -95,7 +107,7 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, QWidget* parent)
     , playerLink_(playerLink ? std::move(playerLink) : std::make_unique<NoPlayerLink>())
     , player_(*playerLink_, [this] { return Text(Edit6); })
 {
-    startFolder_ = CurrentFolder();
+    startFolder_ = StartFolder();
     CreateControls();
     try {
         DirectoryListBox1->setDirectory(startFolder_);
@@ -307,20 +319,18 @@ void TForm1::DirectoryListBox1Change()
 
 void TForm1::ChangeMask()
 {
-    static const char* const masks[] = {"*.MP3", "*.VQF", "*.VQF;*.MP3"};
-    const int item = Mask->itemIndex();
-    if (item < 0 || item > 2)
+    const TScanMask mask = ScanMaskOfIndex(Mask->itemIndex());
+    if (mask == TScanMask::None)
         return;
     // A folder that can no longer be read is reported, but the flags still
     // follow the selection, so that the next run takes what the group shows.
     std::exception_ptr failure;
     try {
-        FileListBox1->setMask(masks[item]);
+        FileListBox1->setMask(FileListMaskOf(mask));
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
-    runState_.ScanMP3 = item != 1;
-    runState_.ScanVQF = item != 0;
+    ApplyScanMask(mask, runState_);
     if (failure)
         Guard([&] { std::rethrow_exception(failure); });
 }
@@ -343,24 +353,24 @@ void TForm1::SetRowControlsEnabled(bool enabled)
 
 void TForm1::FormatClick()
 {
-    switch (Format->itemIndex()) {
-    case 0:
+    switch (ListFormatOfIndex(Format->itemIndex())) {
+    case TListFormat::Html:
         if (headers->isChecked())
             SetHeaderControlsEnabled(true);
         SetRowControlsEnabled(true);
         break;
-    case 1:
+    case TListFormat::Text:
         SetHeaderControlsEnabled(false);
         SetRowControlsEnabled(false);
         break;
-    default:
+    case TListFormat::None:
         break;
     }
 }
 
 void TForm1::headersClick()
 {
-    if (Format->itemIndex() != 0)
+    if (ListFormatOfIndex(Format->itemIndex()) != TListFormat::Html)
         return;
     SetHeaderControlsEnabled(headers->isChecked());
 }
@@ -403,20 +413,7 @@ void TForm1::PaintProgress(bool force)
 
 void TForm1::Initialize()
 {
-    TRunOptions options;
-    options.ScanFolder = DirectoryListBox1->directory();
-    for (size_t i = 0; i < song.size(); ++i) {
-        options.templates.song[i] = Text(song[i]);
-        options.templates.title[i] = Text(title[i]);
-    }
-    for (size_t i = 0; i < schoice.size(); ++i) {
-        options.templates.schoice[i] = Text(schoice[i]);
-        options.templates.tchoice[i] = Text(tchoice[i]);
-    }
-    options.headers = headers->isChecked();
-    options.sort = Sort->isChecked();
-    options.fullname = Fullname->isChecked();
-    options.format = Format->itemIndex();
+    TRunOptions options = RunOptionsFromSettings(CaptureSettings(), DirectoryListBox1->directory());
     options.codePage = codePage_;
 
     pendingStatus_ = StatusBar1->currentMessage().toStdString();

@@ -21,7 +21,23 @@ void ShowGauge(const TRunCallbacks& callbacks, bool visible)
         callbacks.gaugeVisible(visible);
 }
 
+void Begin(const TRunCallbacks& callbacks, TRunPhase phase)
+{
+    if (callbacks.phase)
+        callbacks.phase(phase);
+}
+
 } // namespace
+
+void ApplyScanMask(TScanMask mask, TRunState& state)
+{
+    switch (mask) {
+    case TScanMask::Mp3: state.ScanMP3 = true; state.ScanVQF = false; break;
+    case TScanMask::Vqf: state.ScanMP3 = false; state.ScanVQF = true; break;
+    case TScanMask::Both: state.ScanMP3 = true; state.ScanVQF = true; break;
+    case TScanMask::None: break;
+    }
+}
 
 void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallbacks& callbacks)
 {
@@ -33,17 +49,19 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
 
     state.ComposeAuthor = options.fullname;
     state.CodePage = options.codePage;
-    // Anything but the HTML item counts as the text list: no link files.
-    state.TextList = options.format != 0;
+    // Anything but the HTML list counts as the text list: no link files.
+    state.TextList = options.format != TListFormat::Html;
     state.LastAuthor.clear();
     state.SongCount = 0;
 
+    Begin(callbacks, TRunPhase::Walk);
     scandirs(state, list, options.ScanFolder, callbacks);
 
     state.SongTotal = state.SongCount;
     state.SongCount = 0;
 
     if (options.sort) {
+        Begin(callbacks, TRunPhase::Sort);
         ShowStatus(callbacks, "Sorting... ");
         ShowGauge(callbacks, true);
         const std::function<void(int)> noGauge = [](int) {};
@@ -51,10 +69,18 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
         ShowGauge(callbacks, false);
     }
 
-    if (options.format == 0)
+    switch (options.format) {
+    case TListFormat::Html:
+        Begin(callbacks, TRunPhase::Write);
         HTMLwrite(state, list, options.templates, options.headers);
-    else if (options.format == 1)
+        break;
+    case TListFormat::Text:
+        Begin(callbacks, TRunPhase::Write);
         TEXTwrite(state, list, options.headers);
+        break;
+    case TListFormat::None:
+        break;
+    }
 
     ShowStatus(callbacks, "Finished.");
 }

@@ -29,6 +29,24 @@ struct TRunState {
     std::string StatusPath;
 };
 
+// The song types a run lists.
+enum class TScanMask {
+    None,   // no choice made: the run state's flags stay as they are
+    Mp3,
+    Vqf,
+    Both,
+};
+
+// Sets ScanMP3 and ScanVQF as the mask says; None leaves them as they are.
+void ApplyScanMask(TScanMask mask, TRunState& state);
+
+// The list a run writes.
+enum class TListFormat {
+    None,   // no choice made: the run walks and sorts, and writes no list
+    Html,   // songs.htm, plus a ".vql" link file per VQF song
+    Text,   // songs.bbs
+};
+
 // The row and header templates as the controls hold them (UTF-8).
 struct TListTemplates {
     std::array<std::string, 8> song;
@@ -43,11 +61,14 @@ struct TRunOptions {
     bool headers = true;
     bool sort = true;
     bool fullname = false;
-    int format = 0;          // index of the Format group: 0 HTML, 1 text, -1 none
+    TListFormat format = TListFormat::Html;
     // Tag texts are read in it; the text list is in code page 866 with
     // Windows-1251 and in code page 437 with Windows-1252.
     TCodePage codePage = kDefaultCodePage;
 };
+
+// Where a run is, reported as each step begins.
+enum class TRunPhase { Walk, Sort, Write };
 
 struct TRunCallbacks {
     std::function<void(const std::string& text)> status;  // the status line
@@ -61,6 +82,9 @@ struct TRunCallbacks {
     std::function<void(const std::string& path, const EInOutError& error)> songSkipped;
     // After each file that the walk has examined (for a progress count).
     std::function<void()> fileExamined;
+    // The walk begins, the sort begins (only when the list is sorted), the
+    // list is written (only when a format is chosen).
+    std::function<void(TRunPhase phase)> phase;
 };
 
 // Runs the steps in their order; an I/O failure raises EInOutError and stops

@@ -119,7 +119,7 @@ protected:
         o.headers = s.headers;
         o.sort = s.sort;
         o.fullname = s.fullname;
-        o.format = s.format;
+        o.format = s.format == 1 ? TListFormat::Text : TListFormat::Html;
         return o;
     }
 
@@ -136,13 +136,13 @@ TEST_F(PelluconListTest, OptionsGiveWhatTheEngineWritesWithTheSameValues)
 {
     const std::vector<OptionCase> cases = {
         {{}, [](TRunOptions&) {}},
-        {{"--format", "text"}, [](TRunOptions& o) { o.format = 1; }},
+        {{"--format", "text"}, [](TRunOptions& o) { o.format = TListFormat::Text; }},
         {{"--format=html", "--no-sort"}, [](TRunOptions& o) { o.sort = false; }},
         {{"--no-headers", "--fullname"}, [](TRunOptions& o) { o.headers = false; o.fullname = true; }},
         {{"--no-sort", "--sort", "--headers", "--no-fullname"}, [](TRunOptions&) {}},
         {{"--mask", "mp3"}, [](TRunOptions&) {}, true, false},
         {{"--mask=vqf", "--format=text", "--no-headers"},
-         [](TRunOptions& o) { o.format = 1; o.headers = false; }, false, true},
+         [](TRunOptions& o) { o.format = TListFormat::Text; o.headers = false; }, false, true},
         {{"--mask", "both", "--quiet"}, [](TRunOptions&) {}},
     };
     for (const OptionCase& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(PelluconListTest, OptionsGiveWhatTheEngineWritesWithTheSameValues)
         c.change(expected);
         const auto files = Files(out.path());
         EXPECT_EQ(files, EngineFiles(expected, c.scanMP3, c.scanVQF));
-        EXPECT_TRUE(files.count(expected.format == 0 ? "songs.htm" : "songs.bbs"));
+        EXPECT_TRUE(files.count(expected.format == TListFormat::Html ? "songs.htm" : "songs.bbs"));
     }
     EXPECT_FALSE(fs::exists(SettingsFile()));  // never written
 }
@@ -207,10 +207,10 @@ TEST_F(PelluconListTest, SettingsFileGivesTheDefaults)
     };
     const std::vector<SettingsCase> cases = {
         {"stored text format, MP3 only", "[Settings]\ncreated=1\nformat=1\nmask=0\n", {},
-         [&](TRunOptions& o) { stored(o); o.format = 1; }, true, false},
+         [&](TRunOptions& o) { stored(o); o.format = TListFormat::Text; }, true, false},
         {"options override", "[Settings]\r\ncreated=1\r\nformat=1\r\nmask=0\r\nsort=1\r\n",
          {"--format", "html", "--mask", "both", "--no-sort"},
-         [&](TRunOptions& o) { stored(o); o.format = 0; }},
+         [&](TRunOptions& o) { stored(o); o.format = TListFormat::Html; }},
         {"stored templates and choices",
          "[Settings]\ncreated=1\nsong1=<p>\nschoice1=title\nsong2= by \nschoice2=author\nheaders=1\n"
          "title1=<h1>\ntchoice1=author\ntitle2=</h1>\nmask=1\nfullname=7\n", {},
@@ -226,9 +226,9 @@ TEST_F(PelluconListTest, SettingsFileGivesTheDefaults)
              o.headers = o.fullname = true;
          }, false, true},
         {"indexes clamped as the window clamps them", "[Settings]\ncreated=1\nformat=5\nmask=-1\n", {},
-         [&](TRunOptions& o) { stored(o); o.format = 1; }},
+         [&](TRunOptions& o) { stored(o); o.format = TListFormat::Text; }},
         {"no selected format writes no list", "[Settings]\ncreated=1\nformat=-3\nmask=9\n", {},
-         [&](TRunOptions& o) { stored(o); o.format = -1; }},
+         [&](TRunOptions& o) { stored(o); o.format = TListFormat::None; }},
         {"not created: built-in defaults", "[Settings]\ncreated=0\nformat=1\nmask=0\n", {},
          [](TRunOptions&) {}},
     };
@@ -279,11 +279,11 @@ TEST_F(PelluconListTest, TagCodePageFromOptionOrSetting)
             const Result r = Run(args);
             EXPECT_EQ(r.exitCode, 0) << r.err;
             TRunOptions expected = DefaultOptions();
-            expected.format = std::string(format) == "html" ? 0 : 1;
+            expected.format = std::string(format) == "html" ? TListFormat::Html : TListFormat::Text;
             expected.codePage = c.expected;
             const auto files = Files(out.path());
             EXPECT_EQ(files, EngineFiles(expected, true, true));
-            if (expected.format == 0)
+            if (expected.format == TListFormat::Html)
                 EXPECT_NE(files.at("songs.htm").find(c.htmlTitle), std::string::npos);
             else  // 437 "Café Müller" or 866 of the Cyrillic reading
                 EXPECT_NE(files.at("songs.bbs").find(c.expected == TCodePage::Cp1252 ? "Caf\x82 M\x81ller"
@@ -368,7 +368,7 @@ TEST_F(PelluconListTest, KeepGoingSkipsDamagedSongsAndWritesTheList)
     if (!root)
         fs::remove(tree / "sub/locked.mp3");
     TRunOptions options = DefaultOptions();
-    options.format = 1;
+    options.format = TListFormat::Text;
     EXPECT_EQ(Files(out.path()), EngineFiles(options, true, true));
 
     // Nothing skipped: exit 0.

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 namespace pellucon {
@@ -177,7 +179,7 @@ std::string Banner(std::string author)
 
 TEST_F(GenerationRunTest, TextListWithComposedAuthors)
 {
-    options.format = 1;
+    options.format = TListFormat::Text;
     options.fullname = true;
     RunGeneration(state, options, callbacks);
 
@@ -195,13 +197,50 @@ TEST_F(GenerationRunTest, TextListWithComposedAuthors)
 
 TEST_F(GenerationRunTest, NoFormatChosenWritesNoList)
 {
-    options.format = -1;
+    options.format = TListFormat::None;
     RunGeneration(state, options, callbacks);
     EXPECT_TRUE(fs::is_empty(out.path()));  // no list, and no link files either
     EXPECT_EQ(state.SongTotal, 3);
     EXPECT_TRUE(state.TextList);
     EXPECT_NE(std::find(events.begin(), events.end(), "status Sorting... "), events.end());
     EXPECT_EQ(events.back(), "status Finished.");
+}
+
+TEST_F(GenerationRunTest, PhasesAreReportedAsEachStepBegins)
+{
+    struct Case {
+        bool sort;
+        TListFormat format;
+        std::vector<std::string> phases;
+    };
+    const std::vector<Case> cases = {
+        {true, TListFormat::Html, {"walk", "sort", "write"}},
+        {false, TListFormat::Text, {"walk", "write"}},
+        {true, TListFormat::None, {"walk", "sort"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        callbacks.phase = [this](TRunPhase phase) {
+            events.push_back(phase == TRunPhase::Walk ? "walk" : phase == TRunPhase::Sort ? "sort" : "write");
+        };
+        options.sort = c.sort;
+        options.format = c.format;
+        RunGeneration(state, options, callbacks);
+        std::vector<std::string> phases;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(phases),
+                     [](const std::string& e) { return e == "walk" || e == "sort" || e == "write"; });
+        EXPECT_EQ(phases, c.phases);
+        // Each phase begins before what it reports: the walk before the first
+        // path, the sort before its gauge, the write after the sort's end.
+        EXPECT_EQ(events.at(1), "walk");
+        const auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e); };
+        if (c.sort) {
+            EXPECT_LT(at("sort"), at("gauge shown"));
+        }
+        if (c.sort && c.format != TListFormat::None) {
+            EXPECT_GT(at("write"), at("gauge hidden"));
+        }
+    }
 }
 
 TEST_F(GenerationRunTest, TreeWithoutSongs)
@@ -235,7 +274,7 @@ TEST_F(GenerationRunTest, FailuresStopTheRunAndNameTheFile)
 
     // An output folder that is not there.
     state.OutputDir = out / "missing/";
-    options.format = 1;
+    options.format = TListFormat::Text;
     try {
         RunGeneration(state, options, callbacks);
         FAIL() << "no error";
@@ -258,7 +297,7 @@ TEST_F(GenerationRunTest, SkippedSongsAreReportedAndOutputFailuresStillStop)
     callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
         skipped.push_back(path + ": " + error.what());
     };
-    options.format = 1;
+    options.format = TListFormat::Text;
     RunGeneration(state, options, callbacks);
     EXPECT_EQ(skipped, std::vector<std::string>{root() + "sub/cut.vqf: Read beyond end of file"});
     EXPECT_EQ(state.SongTotal, 3);  // the skipped song is not counted
@@ -268,7 +307,7 @@ TEST_F(GenerationRunTest, SkippedSongsAreReportedAndOutputFailuresStillStop)
     fs::remove(tree / "sub/cut.vqf");
     skipped.clear();
     state.OutputDir = out / "missing/";
-    options.format = 0;
+    options.format = TListFormat::Html;
     EXPECT_THROW(RunGeneration(state, options, callbacks), EInOutError);
     EXPECT_TRUE(skipped.empty());
 }

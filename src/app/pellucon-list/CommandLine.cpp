@@ -4,14 +4,19 @@ namespace pellucon {
 
 namespace {
 
-int ParseChoice(const std::string& option, const std::string& value,
-                std::initializer_list<const char*> names)
+template <class Value>
+struct TChoiceName {
+    const char* name;
+    Value value;
+};
+
+template <class Value>
+Value ParseChoice(const std::string& option, const std::string& value,
+                  std::initializer_list<TChoiceName<Value>> names)
 {
-    int index = 0;
-    for (const char* name : names) {
-        if (value == name)
-            return index;
-        ++index;
+    for (const TChoiceName<Value>& choice : names) {
+        if (value == choice.name)
+            return choice.value;
     }
     throw EUsageError("invalid value '" + value + "' for " + option);
 }
@@ -58,12 +63,14 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
         };
 
         if (name == "--format")
-            command.format = ParseChoice(name, value(), {"html", "text"});
+            command.format = ParseChoice<TListFormat>(
+                name, value(), {{"html", TListFormat::Html}, {"text", TListFormat::Text}});
         else if (name == "--mask")
-            command.mask = ParseChoice(name, value(), {"mp3", "vqf", "both"});
+            command.mask = ParseChoice<TScanMask>(
+                name, value(), {{"mp3", TScanMask::Mp3}, {"vqf", TScanMask::Vqf}, {"both", TScanMask::Both}});
         else if (name == "--codepage")
-            command.codePage = ParseChoice(name, value(), {"1251", "1252"}) == 0 ? TCodePage::Cp1251
-                                                                                 : TCodePage::Cp1252;
+            command.codePage = ParseChoice<TCodePage>(
+                name, value(), {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}});
         else if (name == "--output") {
             command.output = value();
             if (command.output->empty())

@@ -2,6 +2,7 @@
 // The command line of pellucon-list: options and the one FOLDER.
 
 #include "formats/CodePage.h"
+#include "songlist/GenerationRun.h"
 
 #include <optional>
 #include <stdexcept>
@@ -18,11 +19,11 @@ public:
 
 struct TListCommand {
     // Unset values come from the settings file or the built-in defaults.
-    std::optional<int> format;      // 0 HTML, 1 text
+    std::optional<TListFormat> format;
     std::optional<bool> sort;
     std::optional<bool> headers;
     std::optional<bool> fullname;
-    std::optional<int> mask;        // 0 MP3, 1 VQF, 2 both
+    std::optional<TScanMask> mask;
     std::optional<std::string> output;
     std::optional<TCodePage> codePage;  // of the tag texts
     bool quiet = false;

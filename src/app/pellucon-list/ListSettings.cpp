@@ -2,16 +2,11 @@
 
 #include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
-
-#include <algorithm>
+#include "songlist/RunOptionsFromSettings.h"
 
 namespace pellucon {
 
 namespace {
-
-// A radio group's index as the window sets it: above the last item selects
-// the last, below -1 counts as -1 (no selection).
-int ClampIndex(int32_t index, int lastItem) { return std::clamp<int32_t>(index, -1, lastItem); }
 
 // "music" and "./music" below currentFolder; "." is currentFolder itself.
 std::string FullFolderPath(std::string folder, const std::string& currentFolder)
@@ -46,24 +41,14 @@ TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command
                      const std::string& currentFolder, TCodePage storedCodePage)
 {
     TListRun run;
+    run.options = RunOptionsFromSettings(defaults, FullFolderPath(command.folder, currentFolder));
     TRunOptions& options = run.options;
-    options.ScanFolder = FullFolderPath(command.folder, currentFolder);
-    options.templates.song = defaults.song;
-    options.templates.schoice = defaults.schoice;
-    options.templates.title = defaults.title;
-    options.templates.tchoice = defaults.tchoice;
-    options.headers = command.headers.value_or(defaults.headers);
-    options.sort = command.sort.value_or(defaults.sort);
-    options.fullname = command.fullname.value_or(defaults.fullname);
-    options.format = command.format.value_or(ClampIndex(defaults.format, 1));
+    options.headers = command.headers.value_or(options.headers);
+    options.sort = command.sort.value_or(options.sort);
+    options.fullname = command.fullname.value_or(options.fullname);
+    options.format = command.format.value_or(options.format);
     options.codePage = command.codePage.value_or(storedCodePage);
-
-    switch (command.mask.value_or(ClampIndex(defaults.mask, 2))) {
-    case 0: run.scanMP3 = true; run.scanVQF = false; break;
-    case 1: run.scanMP3 = false; run.scanVQF = true; break;
-    case 2: run.scanMP3 = true; run.scanVQF = true; break;
-    default: break;  // no selection: the flags stay as set at start-up
-    }
+    run.mask = command.mask.value_or(ScanMaskOfIndex(defaults.mask));
 
     run.outputDir = command.output ? *command.output : currentFolder;
     if (!run.outputDir.empty() && run.outputDir.back() != '/')

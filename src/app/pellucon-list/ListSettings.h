@@ -14,8 +14,7 @@ class SettingsStore;
 
 struct TListRun {
     TRunOptions options;
-    bool scanMP3 = true;
-    bool scanVQF = true;
+    TScanMask mask = TScanMask::Both;
     std::string outputDir;   // ends in "/"
 };
 
@@ -26,7 +25,8 @@ StoredSettings ReadListDefaults(SettingsStore& store);
 
 // Combines the defaults with the command line as the window would: a stored
 // mask or format index out of range is clamped the way its radio group
-// clamps it; no mask selected leaves both types listed, as at start-up.
+// clamps it; no mask selected (TScanMask::None) leaves both types listed, as
+// at start-up.
 // A relative FOLDER is taken from currentFolder, so that the list and its
 // link files name the songs by full paths, as the window's lists do.
 // The code page is the command line's, else storedCodePage.

@@ -6,6 +6,7 @@
 #include "ProgressLine.h"
 
 #include "platform/IoError.h"
+#include "platform/Paths.h"
 #include "settings/SettingsStore.h"
 #include "songlist/GenerationRun.h"
 
@@ -35,17 +36,6 @@ std::string ErrorLine(const std::string& path, std::string message)
     return "pellucon-list: " + (path.empty() ? "" : path + ": ") + message;
 }
 
-std::string CurrentFolder()
-{
-    std::vector<char> buffer(4096);
-    while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            ThrowIoErrno(errno, ".");
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
-
 // FOLDER and --output must be folders: say so plainly, before the walk and
 // not after it, rather than failing on "PATH/". The message names the path
 // as given, without the "/" the run appends.
@@ -60,6 +50,7 @@ void CheckIsFolder(std::string path)
         throw EInOutError(kIoFileNotFound, "Not a folder", path);
 }
 
+// Fails before the walk, not after it, when the lists cannot go there.
 void CheckOutputFolder(const std::string& outputDir)
 {
     CheckIsFolder(outputDir);
@@ -81,12 +72,11 @@ std::string Summary(const TRunState& state, const TRunOptions& options, int skip
     std::string text = std::to_string(state.SongTotal) + (state.SongTotal == 1 ? " song" : " songs");
     if (skipped > 0)
         text += " (" + std::to_string(skipped) + " skipped)";
-    if (options.format == 0)
-        text += ", list written to " + state.OutputDir + "songs.htm";
-    else if (options.format == 1)
-        text += ", list written to " + state.OutputDir + "songs.bbs";
-    else
-        text += ", no list written (no format chosen)";
+    switch (options.format) {
+    case TListFormat::Html: text += ", list written to " + state.OutputDir + "songs.htm"; break;
+    case TListFormat::Text: text += ", list written to " + state.OutputDir + "songs.bbs"; break;
+    case TListFormat::None: text += ", no list written (no format chosen)"; break;
+    }
     return text + ", in " + SecondsText(elapsed) + ".";
 }
 
@@ -112,16 +102,18 @@ int Run(const TListCommand& command)
     int skipped = 0;  // songs and folders left out under --keep-going
     try {
         run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage);
-        state.ScanMP3 = run.scanMP3;
-        state.ScanVQF = run.scanVQF;
+        // Both types at start-up, as in the window; a mask chosen narrows them.
+        state.ScanMP3 = true;
+        state.ScanVQF = true;
+        ApplyScanMask(run.mask, state);
         state.OutputDir = run.outputDir;
         CheckIsFolder(run.options.ScanFolder);
-        if (run.options.format == 0 || run.options.format == 1)
+        if (run.options.format != TListFormat::None)
             CheckOutputFolder(state.OutputDir);
 
         TRunCallbacks callbacks;
-        callbacks.status = [&](const std::string& text) {
-            if (text == "Sorting... ")
+        callbacks.phase = [&](TRunPhase phase) {
+            if (phase == TRunPhase::Sort)
                 progress.SortStarted();
         };
         callbacks.gauge = [&](int percent) { progress.SortPercent(percent); };
