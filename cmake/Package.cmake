@@ -21,6 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PELLUCON_WEB_HOME})
 # The libraries the programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's captions are measured in these faces (Liberation Sans, and
+# Liberation Sans Narrow for the template rows).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 # The window plays a song through the desktop's opener unless told otherwise.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -4,10 +4,15 @@
 
 #include "gui/MainWindow.h"
 
+#include "gui/ChoiceBoxStyle.h"
+#include "gui/ControlColours.h"
+#include "gui/ControlTips.h"
 #include "gui/DirectoryListBox.h"
+#include "gui/DropDownWidth.h"
 #include "gui/DriveComboBox.h"
 #include "gui/FileListBox.h"
 #include "gui/RadioGroup.h"
+#include "gui/WindowFonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,38 +30,6 @@
 namespace pellucon {
 
 namespace {
-
-QFont WindowFont()
-{
-    QFont font;
-    // Sans-serif faces of similar width stand in where the first is missing.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
-QFont SmallFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Small Fonts"), QStringLiteral("Nimbus Sans Narrow"),
-                      QStringLiteral("Arial Narrow"), QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(9);
-    return font;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::HighlightedText, colour);
-    widget->setPalette(palette);
-}
 
 template <class W>
 W* Place(W* widget, const char* name, int x, int y, int w, int h)
@@ -109,6 +82,7 @@ QComboBox* MakeChoiceBox(QWidget* parent, const QString& name, const QStringList
     box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->addItems(items);
     box->setCurrentIndex(-1);
+    box->setFont(NarrowFont());
     SetTextColour(box, Qt::red);
     return box;
 }
@@ -141,11 +115,7 @@ void TForm1::CreateControls()
     setFixedSize(609, 386);
     move(12, 12);
     setFont(WindowFont());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    SetWindowColours(this);
 
     const StoredSettings initial = StoredSettings::WindowInitial();
 
@@ -175,7 +145,7 @@ void TForm1::CreateControls()
         const std::string name = "Change" + std::to_string(i + 1);
         Change[i] = MakeCheckBox(this, name.c_str(), QString(), 575, changeRows[i], 17);
     }
-    Permission = MakeCheckBox(this, "Permission", QStringLiteral("&Permission to save"), 351, 107, 112);
+    Permission = MakeCheckBox(this, "Permission", QStringLiteral("&Permission to save"), 351, 107, 113);
     Permission->setEnabled(false);
     Edit5 = MakeEdit(this, "Edit5", 464, 106, 97, 18, false);
     Edit8 = MakeEdit(this, "Edit8", 351, 126, 170, 21, false);
@@ -183,7 +153,7 @@ void TForm1::CreateControls()
     flname = MakeCheckBox(this, "flname", QString(), 351, 152, 15, initial.flname);
     MakeLabel(this, "Label8", QStringLiteral("Compose filename of\nartist and song name"), 367, 148, 108, 28,
               Qt::AlignLeft | Qt::AlignTop);
-    decyr = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 92, initial.cyrillic);
+    decyr = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 93, initial.cyrillic);
     Save = MakeButton(this, "Save", QStringLiteral("Save"), 568, 168, 37, 17);
     Save->setEnabled(false);
 
@@ -211,9 +181,12 @@ void TForm1::CreateControls()
         title[k]->setText(QString::fromStdString(initial.title[k]));
         song[k]->setText(QString::fromStdString(initial.song[k]));
         for (QLineEdit* edit : {title[k], song[k]}) {
+            edit->setFont(NarrowFont());
             SetTextColour(edit, Qt::blue);
             edit->setCursorPosition(0);
         }
+        FollowTemplateText(title[k], QStringLiteral("Header row, fragment %1, written as typed:").arg(i + 1));
+        FollowTemplateText(song[k], QStringLiteral("Song row, fragment %1, written as typed:").arg(i + 1));
         if (i == 7)
             break;
         tchoice[k] = MakeChoiceBox(this, QStringLiteral("tchoice%1").arg(i + 1), headerChoices, 40 + 80 * i, 187);
@@ -224,6 +197,8 @@ void TForm1::CreateControls()
         // Shown from its start: the box is narrower than most field names.
         tchoice[k]->lineEdit()->setCursorPosition(0);
         schoice[k]->lineEdit()->setCursorPosition(0);
+        FollowTemplateText(tchoice[k], QStringLiteral("Header row, field %1 (the list names the fields):").arg(i + 1));
+        FollowTemplateText(schoice[k], QStringLiteral("Song row, field %1 (the list names the fields):").arg(i + 1));
     }
 
     // The generator options.
@@ -278,6 +253,18 @@ void TForm1::CreateControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     Timer1->start();
+
+    // The choice boxes' slim arrow. Made last, so that it outlives the boxes
+    // when the window's children are destroyed in the order they were made.
+    auto* choiceStyle = new TChoiceBoxStyle;
+    choiceStyle->setParent(this);
+    for (size_t k = 0; k < tchoice.size(); ++k) {
+        for (QComboBox* box : {tchoice[k], schoice[k]}) {
+            box->setStyle(choiceStyle);
+            WidenDropDown(box);
+        }
+    }
+    SetControlTips(*this);
 }
 
 } // namespace pellucon

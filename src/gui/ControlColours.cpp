@@ -1,0 +1,33 @@
+#include "gui/ControlColours.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace pellucon {
+
+void SetWindowColours(QWidget* window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, kDisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, kDisabledGround);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    // Only the enabled groups: the disabled one stays the window's grey.
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, colour);
+        palette.setColor(group, QPalette::ButtonText, colour);
+        palette.setColor(group, QPalette::WindowText, colour);
+        palette.setColor(group, QPalette::HighlightedText, colour);
+    }
+    widget->setPalette(palette);
+}
+
+} // namespace pellucon
