@@ -3,9 +3,9 @@
 //     only the player and on one with 100 more names, as a desktop's has;
 //   - a bus with no player on it;
 //   - no bus at all;
-//   - a player that hangs: each tick waits for the timeout and no longer.
-// Median, 99th percentile and maximum of 1,000 ticks each (20 for the hung
-// player), in microseconds. Run it under its own session bus
+//   - a player that hangs: the first tick waits for the timeout and no
+//     longer, the next ones pass it over.
+// Median, 99th percentile and maximum of 1,000 ticks each, in microseconds. Run it under its own session bus
 // (run_tick_bench.sh does).
 
 #include "gui/MainWindow.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         Print("MPRIS player playing, 100 more names", Measure(*form, ticks), ticks);
 
         player.Hang();
-        const int hungTicks = 20;
+        const int hungTicks = 1000;
         Print("MPRIS player hung", Measure(*form, hungTicks), hungTicks);
         player.Resume();
     }

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QStringList>
@@ -51,8 +52,9 @@ std::optional<int64_t> Integer(const QVariant& value)
 
 } // namespace
 
-MprisLink::MprisLink(const QString& address)
-    : connectionName_(NewConnectionName())
+MprisLink::MprisLink(const QString& address, int silenceMs)
+    : silenceMs_(silenceMs)
+    , connectionName_(NewConnectionName())
     , bus_(Connect(connectionName_, address))
 {
 }
@@ -74,9 +76,17 @@ void MprisLink::Find(const std::string& nameHint)
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
     QStringList players;
-    for (const QString& name : reply.arguments().constFirst().toStringList())
-        if (name.startsWith(kPlayerPrefix) && name.size() > kPlayerPrefix.size())
-            players << name;
+    for (const QString& name : reply.arguments().constFirst().toStringList()) {
+        if (!name.startsWith(kPlayerPrefix) || name.size() == kPlayerPrefix.size())
+            continue;
+        const auto silence = silent_.constFind(name);
+        if (silence != silent_.cend()) {
+            if (!silence->hasExpired())
+                continue;
+            silent_.erase(silence);
+        }
+        players << name;
+    }
     if (players.isEmpty())
         return;
     // The bus lists names in no order of its own: sorted, "the first" is the
@@ -97,8 +107,7 @@ std::optional<QVariant> MprisLink::PlayerProperty(const QString& name)
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << kPlayerInterface << name;
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = AskPlayer(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
@@ -114,11 +123,24 @@ void MprisLink::CallPlayer(const QString& method)
 {
     if (player_.isEmpty())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(player_, kObjectPath, kPlayerInterface, method);
-    call.setAutoStartService(false);
     // Waited for (at most the timeout), so that a Stop has reached the player
     // before anything that follows it.
-    bus_.call(call, QDBus::Block, kCallTimeoutMs);
+    AskPlayer(QDBusMessage::createMethodCall(player_, kObjectPath, kPlayerInterface, method));
+}
+
+QDBusMessage MprisLink::AskPlayer(const QDBusMessage& call)
+{
+    QDBusMessage message = call;
+    message.setAutoStartService(false);
+    const QDBusMessage reply = bus_.call(message, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QDBusError::ErrorType error = QDBusError(reply).type();
+        if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut) {
+            silent_.insert(player_, QDeadlineTimer(silenceMs_));
+            player_.clear();  // nothing more goes to it in this operation
+        }
+    }
+    return reply;
 }
 
 int32_t MprisLink::IsPlaying()

@@ -105,29 +105,49 @@ private slots:
         link.PressStop();
     }
 
-    void aHungPlayerCostsTheTimeoutAndAnswersZero()
+    void aHungPlayerCostsOneTimeoutThenIsPassedOverForAWhile()
     {
         FakePlayer fake(QStringLiteral("mpv"), QStringLiteral("Playing"), 1'000'000, 2'000'000);
-        MprisLink link(PrivateBusAddress());
+        const int silenceMs = 500;
+        MprisLink link(PrivateBusAddress(), silenceMs);
         fake.Hang();
         link.Find("mpv");
         QCOMPARE(link.player(), fake.service());  // the bus still lists it
         // Far below the bus's own 25 s; how close to 200 ms the benchmark shows.
-        const auto within = [](const std::function<void()>& call) {
-            QElapsedTimer clock;
-            clock.start();
-            call();
-            return clock.elapsed() < 2000;
-        };
-        QVERIFY(within([&] { QCOMPARE(link.IsPlaying(), 0); }));
-        QVERIFY(within([&] { QCOMPARE(link.PositionMs(), 0); }));
-        QVERIFY(within([&] { QCOMPARE(link.LengthSeconds(), 0); }));
-        QVERIFY(within([&] { link.PressPause(); }));
-        QVERIFY(within([&] { link.PressStop(); }));
-        fake.Resume();
-        fake.Set(QStringLiteral("Playing"), 0, 0);  // after the Stop it got late
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(link.IsPlaying(), 0);
+        QVERIFY(clock.elapsed() < 2000);
+        // Nothing more goes to it, in this operation or the next searches.
+        QCOMPARE(link.PositionMs(), 0);
+        QCOMPARE(link.LengthSeconds(), 0);
+        link.PressPause();
+        link.PressStop();
         link.Find("mpv");
-        QCOMPARE(link.IsPlaying(), 1);  // and it is heard again
+        QCOMPARE(link.player(), QString());
+        QCOMPARE(link.IsPlaying(), 0);
+        fake.Resume();
+        QCOMPARE(fake.Calls(), QStringList{"Get PlaybackStatus"});
+
+        // Its silence over, it is asked again.
+        QTest::qWait(silenceMs + 100);
+        link.Find("mpv");
+        QCOMPARE(link.player(), fake.service());
+        QCOMPARE(link.IsPlaying(), 1);
+    }
+
+    void aHungPlayerLeavesTheOthersReachable()
+    {
+        FakePlayer first(QStringLiteral("aaa"), QStringLiteral("Playing"));
+        FakePlayer second(QStringLiteral("bbb"), QStringLiteral("Paused"));
+        MprisLink link(PrivateBusAddress());
+        first.Hang();
+        link.Find("");
+        QCOMPARE(link.IsPlaying(), 0);
+        link.Find("");
+        QCOMPARE(link.player(), second.service());
+        link.PressPause();
+        QCOMPARE(second.Status(), QStringLiteral("Playing"));
     }
 
     void noBusAtAllMeansNoPlayer()
