@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/IoError.h"
+#include "platform/SafeWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,24 +132,6 @@ int Percent(int64_t pos, int64_t size)
     return static_cast<int>(DivideRoundHalfEven(TWideInt{pos} * 100, size));
 }
 
-// Removes the incomplete copy unless it was renamed into place.
-class CopyGuard {
-public:
-    explicit CopyGuard(std::string path) : path_(std::move(path)) {}
-    ~CopyGuard()
-    {
-        if (!done_)
-            RemoveFileQuietly(path_);
-    }
-    CopyGuard(const CopyGuard&) = delete;
-    CopyGuard& operator=(const CopyGuard&) = delete;
-    void dismiss() { done_ = true; }
-
-private:
-    std::string path_;
-    bool done_ = false;
-};
-
 constexpr std::size_t kBlockSize = 32768;
 // How much of the copy is written before its write-out to the disk is started,
 // so that the final flush has little left to wait for.
@@ -225,24 +208,21 @@ private:
 void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const std::string& header,
                         const VqfProgress& progress)
 {
-    // A song reached through a link: the copy replaces the link's target.
-    const std::string path = ResolveLink(songPath);
+    // The copy goes through the safe writer under its documented name: a
+    // song reached through the user's own link has the link's target
+    // replaced, keeping its owner, group and permissions; a read-only file is
+    // refused as an in-place write would be; a user's own file that happens to
+    // be named like the copy is never overwritten.
+    SafeWriteOptions options;
+    options.temporaryName = [](const std::string& name) { return VqfIncompletePath(name); };
+    options.writeBehind = 0;  // the copy starts its own write-out below
+    SafeWriter writer(songPath, std::move(options));
+    if (!writer.targetExisted())
+        throw EInOutError(kIoFileNotFound, songPath);
+    const std::string& path = writer.targetPath();
     File source = File::OpenRead(path);
     const int64_t size = source.size();
-    struct stat st {};
-    if (::fstat(source.fd(), &st) != 0)
-        ThrowIoErrno(errno, path);
-    // The copy replaces the file by a rename, which a read-only file would not
-    // stop: refuse it, as an in-place write would be refused.
-    if (::access(path.c_str(), W_OK) != 0)
-        ThrowIoErrno(errno, path);
-
-    const std::string copyPath = VqfIncompletePath(path);
-    const unsigned mode = st.st_mode & 0777;
-    // Exclusive creation: a user's own file under that name is never overwritten.
-    File copy = File::CreateNew(copyPath, mode);
-    CopyGuard guard(copyPath);
-    ::fchmod(copy.fd(), mode); // past the umask; the copy keeps the file's permissions
+    File& copy = writer.file();
 
     AlignedCopyWriter out(copy);
     out.putHeader(header);
@@ -262,19 +242,14 @@ void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const st
         if (last)
             break;
         if (out.written() - flushedTo >= kWriteBehind) {
-            // Only a hint to start writing; copy.sync() below is the guarantee.
+            // Only a hint to start writing; the commit's flush is the guarantee.
             ::sync_file_range(copy.fd(), flushedTo, out.written() - flushedTo, SYNC_FILE_RANGE_WRITE);
             flushedTo = out.written();
         }
     }
-
-    // The copy is on the disk before it takes the file's place in one step.
-    copy.sync();
-    copy.close();
     source.close();
-    RenameReplacing(copyPath, path);
-    guard.dismiss();
-    SyncFolder(FolderOf(path));
+    // The copy is on the disk before it takes the file's place in one step.
+    writer.Commit();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include "platform/FileSystem.h"
 #include "platform/IoError.h"
 
 #include <cerrno>
@@ -12,6 +13,11 @@ namespace pellucon {
 
 File File::open(const std::string& path, int flags, unsigned mode)
 {
+    return open(path, flags, mode, path);
+}
+
+File File::open(const std::string& path, int flags, unsigned mode, const std::string& shown)
+{
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -20,22 +26,30 @@ File File::open(const std::string& path, int flags, unsigned mode)
         // Opening a folder for writing fails with EISDIR: the same access
         // denial as opening it for reading below.
         if (errno == EISDIR)
-            throw EInOutError(kIoAccessDenied, path);
-        ThrowIoErrno(errno, path);
+            throw EInOutError(kIoAccessDenied, shown);
+        ThrowIoErrno(errno, shown);
     }
-    File file(fd, path);
+    File file(fd, shown);
     // A folder can be opened for reading here, but it is no file: refuse it
     // as the access denial that every other system gives.
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        ThrowIoErrno(errno, path);
+        ThrowIoErrno(errno, shown);
     if (S_ISDIR(st.st_mode))
-        throw EInOutError(kIoAccessDenied, path);
+        throw EInOutError(kIoAccessDenied, shown);
     return file;
 }
 
 File File::OpenRead(const std::string& path) { return open(path, O_RDONLY, 0); }
-File File::OpenReadWrite(const std::string& path) { return open(path, O_RDWR, 0); }
+File File::OpenReadWrite(const std::string& path)
+{
+    // Written in place: only where the link rule lets a write go, and never
+    // through a link that was put in the file's place since.
+    const TWriteTarget target = ResolveWriteTarget(path);
+    if (!target.exists)
+        throw EInOutError(kIoFileNotFound, path);
+    return open(target.path, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0, path);
+}
 File File::Create(const std::string& path, unsigned mode)
 {
     return open(path, O_RDWR | O_CREAT | O_TRUNC, mode);

@@ -59,13 +59,58 @@ bool PathExists(const std::string& path) noexcept
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string ResolveLink(const std::string& path)
+std::string FolderOfPath(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+TWriteTarget ResolveWriteTarget(const std::string& path)
+{
+    // As many links as the kernel follows in one lookup.
+    constexpr int kMaxLinks = 40;
+    TWriteTarget target;
+    target.path = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(target.path.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return target;  // a new file (a dangling link of the user's leads here)
+            ThrowIoErrno(errno, path);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (st.st_uid != ::geteuid())
+                throw EInOutError(kIoAccessDenied, path);
+            if (links == kMaxLinks)
+                ThrowIoErrno(ELOOP, path);
+            char to[PATH_MAX];
+            const ssize_t n = ::readlink(target.path.c_str(), to, sizeof to);
+            if (n < 0)
+                ThrowIoErrno(errno, path);
+            if (static_cast<std::size_t>(n) == sizeof to)
+                ThrowIoErrno(ENAMETOOLONG, path);
+            const std::string next(to, static_cast<std::size_t>(n));
+            target.path = next.front() == '/' ? next : FolderOfPath(target.path) + "/" + next;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+            throw EInOutError(kIoAccessDenied, path);
+        if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+            ThrowIoErrno(errno, path);
+        target.exists = true;
+        target.mode = st.st_mode & 07777;
+        target.uid = st.st_uid;
+        target.gid = st.st_gid;
+        return target;
+    }
 }
 
 void SyncFolder(const std::string& folder)

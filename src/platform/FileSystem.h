@@ -19,10 +19,26 @@ void RemoveFileQuietly(const std::string& path) noexcept;
 
 bool PathExists(const std::string& path) noexcept;
 
-// The file a path names: a symbolic link is followed to its target, so that a
-// file replaced by a rename is the link's target and the link stays a link.
-// Any other path (or a dangling link) is answered as it is.
-std::string ResolveLink(const std::string& path);
+// Where a write of path lands. A symbolic link is followed (each link of a
+// chain) only when it belongs to the user running the program, the rule the
+// kernel applies in sticky folders: a link planted by anyone else cannot turn
+// the write into one elsewhere. A link of another user, anything that is not a
+// regular file (a fifo, a device, a folder) and an existing file whose owner
+// has no write permission are "File access denied", naming path.
+struct TWriteTarget {
+    std::string path;   // the file to write: path itself or where its links lead
+    bool exists = false;
+    // Of the existing file.
+    unsigned mode = 0;  // permission bits (07777)
+    unsigned uid = 0;
+    unsigned gid = 0;
+};
+TWriteTarget ResolveWriteTarget(const std::string& path);
+
+// The folder part of a path ("." when it has none, "/" for the root) and
+// the name behind its last "/".
+std::string FolderOfPath(const std::string& path);
+std::string NameOfPath(const std::string& path);
 
 // Flushes a folder's entries, so that a rename in it reaches the disk.
 void SyncFolder(const std::string& folder);

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
+#include "platform/SafeWriter.h"
 #include "settings/IniDocument.h"
 
 #include <cerrno>
@@ -125,7 +126,7 @@ SettingsStore::SettingsStore(std::string filePath) : filePath_(std::move(filePat
 
 void SettingsStore::CreateFolder()
 {
-    std::string folder = FolderOf(filePath_);
+    std::string folder = FolderOfPath(filePath_);
     if (!MakeFolders(folder))
         throw ERegistryException("Failed to create key " + folder);
 }
@@ -259,51 +260,15 @@ void SettingsStore::WriteValues(const std::string& section, const std::vector<Na
 
 void SettingsStore::ReplaceFile(const std::string& bytes)
 {
-    auto step = [this](ReplaceStep done) {
-        if (replaceHook_)
-            replaceHook_(done);
-    };
-
-    // A settings file that is a link to the user's own copy stays a link:
-    // the file it points to is replaced.
-    std::string target = filePath_;
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    unsigned mode = 0600;
-    if (::stat(target.c_str(), &st) == 0)
-        mode = st.st_mode & 0777;
-
-    std::string folder = FolderOf(target);
-    std::string base = target.substr(target.rfind('/') + 1);
-    std::string pattern = folder + "/." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        ThrowIoErrno(errno, pattern);
-    std::string tempPath = name.data();
-    try {
-        File temp = File::Adopt(fd, tempPath);
-        if (::fchmod(temp.fd(), mode) != 0)
-            ThrowIoErrno(errno, tempPath);
-        step(ReplaceStep::TempCreated);
-        temp.writeAt(0, bytes.data(), bytes.size());
-        step(ReplaceStep::TempWritten);
-        temp.sync();
-        temp.close();
-        step(ReplaceStep::TempSynced);
-        RenameReplacing(tempPath, target);
-    } catch (...) {
-        RemoveFileQuietly(tempPath);
-        throw;
-    }
-    SyncFolder(folder);
-    step(ReplaceStep::Renamed);
+    // A settings file that links to the user's own copy stays a link: the
+    // file it points to is replaced, and keeps its permissions. A new one is
+    // private to the user.
+    SafeWriteOptions options;
+    options.newFileMode = 0600;
+    options.stepHook = replaceHook_;
+    SafeWriter writer(filePath_, std::move(options));
+    writer.Write(bytes);
+    writer.Commit();
 }
 
 } // namespace pellucon

@@ -3,6 +3,8 @@
 // [Settings], one name=value line per value, read and written with the string,
 // integer and boolean rules of the program.
 
+#include "platform/SafeWriter.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,7 +31,7 @@ struct NamedSettingText {
 };
 
 // The steps of a file replacement, in order; see SettingsStore::setReplaceHook.
-enum class ReplaceStep { TempCreated, TempWritten, TempSynced, Renamed };
+using ReplaceStep = SafeWriteStep;
 
 class SettingsStore {
 public:

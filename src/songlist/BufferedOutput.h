@@ -1,12 +1,12 @@
 #pragma once
 // A list file of the output ("songs.htm", "songs.bbs") written through a large
 // buffer: a list of 100,000 songs goes out in a few hundred writes, not one
-// per line. It is written beside its final name and takes that name only when
-// it is complete, so a run that fails leaves the previous list as it was.
+// per line. It goes through the safe writer: it takes the list's name only
+// when it is complete and on the disk, so a run that fails or a crash leaves
+// the previous list as it was.
 
-#include "platform/File.h"
+#include "platform/SafeWriter.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +16,8 @@ class BufferedOutput {
 public:
     // Creates the new file in path's folder; EInOutError naming path when it cannot.
     explicit BufferedOutput(const std::string& path);
-    // Without Close (an error ended the writer) the new file is removed.
-    ~BufferedOutput();
+    // Without Close (an error ended the writer) the new file goes.
+    ~BufferedOutput() = default;
     BufferedOutput(const BufferedOutput&) = delete;
     BufferedOutput& operator=(const BufferedOutput&) = delete;
 
@@ -29,11 +29,8 @@ public:
 private:
     void WriteBuffer();
 
-    std::string finalPath_;
-    std::string tempPath_;
-    File file_;
+    SafeWriter writer_;
     std::string buffer_;
-    int64_t offset_ = 0;
 };
 
 } // namespace pellucon

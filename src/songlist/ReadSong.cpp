@@ -7,6 +7,7 @@
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
+#include "platform/SafeWriter.h"
 
 #include <string_view>
 
@@ -47,33 +48,6 @@ const std::string& ListedName(const TRunState& state, const TFolderEntry& entry)
 std::string Stem(const std::string& name)
 {
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-}
-
-// Creates or overwrites the link file with exactly text. A link file that
-// already holds text (the list is made again into the same folder) is left
-// as it is; one that differs is overwritten in place. Cutting an existing
-// file to zero length first would make the file system flush it on close,
-// which costs a disk write per VQF song on every run.
-void WriteLinkFile(const std::string& path, const std::string& text)
-{
-    File link;
-    try {
-        link = File::OpenReadWrite(path);
-    } catch (const EInOutError& error) {
-        if (error.code() != kIoFileNotFound)
-            throw;
-        link = File::Create(path);
-    }
-    const int64_t size = link.size();
-    if (size == static_cast<int64_t>(text.size())) {
-        std::string stored(text.size(), '\0');
-        if (link.readSomeAt(0, stored.data(), stored.size()) == stored.size() && stored == text)
-            return;
-    }
-    link.writeAt(0, text.data(), text.size());
-    if (size > static_cast<int64_t>(text.size()))
-        link.truncate(static_cast<int64_t>(text.size()));
-    link.close();
 }
 
 // Where a song file is opened from: its folder's path, and the open folder
@@ -172,7 +146,7 @@ TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFold
 
     // The HTML list links to this file; it names the song's full path.
     if (!state.TextList)
-        WriteLinkFile(state.OutputDir + stream, state.StatusPath);
+        WriteFileIfChanged(state.OutputDir + stream, state.StatusPath);
     return record;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellucon {
 namespace {
@@ -243,6 +244,26 @@ TEST_F(SettingsFileTest, FileModeAndLinkAreKept)
     store.WriteString("Settings", "a", "3");
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(ReadBytes(dir / "dotfiles/settings.ini"), "[Settings]\nkeep=me\na=3\n");
+}
+
+// A settings.ini planted as another user's link is not written through: the
+// file it points at keeps its bytes, owner and group.
+TEST_F(SettingsFileTest, LinkOfAnotherUserIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a link of another user (lchown)";
+    WriteBytes(dir / "victim", "root:x:0:0\n");
+    ASSERT_EQ(::chown((dir / "victim").c_str(), 0, 4322), 0);
+    store.Open();
+    fs::create_symlink(dir / "victim", path);
+    ASSERT_EQ(::lchown(path.c_str(), 4321, 4321), 0);
+    EXPECT_EQ(Message([&] { store.WriteString("Settings", "created", "1"); }),
+              "Failed to set data for 'created'");
+    EXPECT_EQ(ReadBytes(dir / "victim"), "root:x:0:0\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "victim").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(FolderEntries(dir / "pellucon"), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(SettingsFileTest, FailedReplacementLeavesTheOldFileWhole)

@@ -262,6 +262,17 @@ TEST(HtmlWriter, FailedWriteLeavesThePreviousListAsItWas)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"songs.htm"});  // no half-written copy stays
 
+    // A list the user made read-only is not replaced.
+    ::chmod((out / "songs.htm").c_str(), 0444);
+    try {
+        HTMLwrite(state, list, Markers({"title"}, {"author"}), true);
+        ADD_FAILURE() << "a read-only list was replaced";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoAccessDenied);
+    }
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm"), old);
+    ::chmod((out / "songs.htm").c_str(), 0640);
+
     // A complete list takes the old one's place and keeps its mode.
     HTMLwrite(state, list, Markers({"title"}, {"author"}), true);
     EXPECT_NE(test::ReadBytes(out / "songs.htm"), old);
