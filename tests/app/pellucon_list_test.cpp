@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,10 +50,11 @@ protected:
     std::string SettingsFile() const { return home / "config/pellucon/settings.ini"; }
 
     // Runs the program with stdout and stderr captured.
-    test::ProgramResult Run(std::vector<std::string> args, const std::string& cwd = {})
+    test::ProgramResult Run(std::vector<std::string> args, const std::string& cwd = {},
+                            const test::ProgramStreams& streams = {})
     {
         args.insert(args.begin(), PELLUCON_LIST_PROGRAM);
-        return test::RunProgram(args, Environment(), cwd.empty() ? home.path() : cwd);
+        return test::RunProgram(args, Environment(), cwd.empty() ? home.path() : cwd, streams);
     }
 
     // Runs the program with its standard error on a terminal; answers what
@@ -411,6 +413,39 @@ TEST_F(PelluconListTest, SkippedFoldersAreNamed)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "pellucon-list: " + tooDeep + ": folder skipped: Invalid filename.\n");
     EXPECT_TRUE(fs::exists(out / "songs.bbs"));
+}
+
+// With standard error closed the warnings go nowhere: the list file does not
+// take descriptor 2 and receive them.
+TEST_F(PelluconListTest, ClosedStandardErrorKeepsTheListWhole)
+{
+    // Songs enough to have the list file written before the first warning,
+    // beside unlistable folders that each give one.
+    const auto [tooDeep, deepSong] = test::MakeTooDeepFolders(tree / "sub", test::Mp3Bytes(200));
+    const std::string readable = fs::path(deepSong).parent_path();
+    for (int n = 0; n < 1500; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%04d.mp3", n);
+        test::WriteBytes(readable + name, test::Mp3Bytes(200));
+    }
+    std::string unlistable = tooDeep.substr(0, tooDeep.size() - 1);
+    for (char c = '0'; c <= '9'; ++c) {
+        unlistable.back() = c;
+        ASSERT_EQ(::mkdir(unlistable.c_str(), 0755), 0);
+    }
+    const Result r = Run({"--output", out.path(), tree.path()}, {}, {{}, true});
+    const auto engine = EngineFiles(DefaultOptions(), true, true);
+    test::RemoveTree(tree / "sub");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Files(out.path()), engine);
+    EXPECT_NE(engine.at("songs.htm").find(tree / "b.mp3"), std::string::npos);
+}
+
+TEST_F(PelluconListTest, UsageThatCannotBeWrittenIsAnError)
+{
+    const Result r = Run({"--help"}, {}, {"/dev/full", false});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "pellucon-list: cannot write the usage: Disk full.\n");
 }
 
 TEST_F(PelluconListTest, ProgressOnlyOnATerminal)

@@ -7,6 +7,7 @@
 
 #include "platform/IoError.h"
 #include "platform/Paths.h"
+#include "platform/StandardDescriptors.h"
 #include "settings/SettingsStore.h"
 #include "songlist/GenerationRun.h"
 
@@ -148,6 +149,8 @@ int Run(const TListCommand& command)
 
 int main(int argc, char** argv)
 {
+    if (!OpenClosedStandardDescriptors())
+        return kExitError;
     TListCommand command;
     try {
         command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -156,7 +159,13 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (command.help) {
+        // A usage that did not reach its reader (a full disk, a closed pipe) is a failure.
         std::fputs(UsageText().c_str(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "pellucon-list: cannot write the usage: %s.\n",
+                         IoErrorMessage(IoCodeFromErrno(errno)).c_str());
+            return kExitError;
+        }
         return 0;
     }
     if (command.version) {

@@ -2,9 +2,11 @@
 
 #include "gui/Application.h"
 #include "player/MprisLink.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,18 +64,30 @@ void NoPlatformHandler(QtMsgType type, const QMessageLogContext&, const QString&
     }
 }
 
+// 0 once what went to standard output reached it; 1 when it could not be
+// written (a full disk, a closed pipe).
+int FinishOutput()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "pellucon: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!pellucon::OpenClosedStandardDescriptors())
+        return 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return FinishOutput();
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("pellucon %s\n", PELLUCON_VERSION);
-            return 0;
+            return FinishOutput();
         }
     }
     if (!HaveEnv("DISPLAY") && !HaveEnv("WAYLAND_DISPLAY") && !PlatformChosen(argc, argv)) {
