@@ -1,5 +1,6 @@
 #include "songlist/ListWriters.h"
 
+#include "formats/Cp1251.h"
 #include "songlist/BufferedOutput.h"
 
 #include <array>
@@ -66,26 +67,66 @@ std::string_view Text(Choice choice, const TSongRecord& record, int32_t songCoun
     return {};
 }
 
-// Song texts go into markup, often into an attribute value: the characters
-// that would end or open markup are written as entities.
+// The entity of a character that would end or open markup (song texts often
+// stand in an attribute value, in double or single quotes); empty for others.
+std::string_view EntityOf(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return {};
+    }
+}
+
 void PutEscaped(BufferedOutput& out, std::string_view text)
 {
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view entity;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
-        }
+        const std::string_view entity = EntityOf(text[i]);
+        if (entity.empty())
+            continue;
         out.Put(text.substr(plain, i - plain));
         out.Put(entity);
         plain = i + 1;
     }
     out.Put(text.substr(plain));
 }
+
+// A path (a file name, a stream) as the page shows and links it: bytes that
+// are no UTF-8 (a name in another code page) percent-encoded, so that the page
+// is UTF-8 and a link made of it still names the file's bytes; "./" in front
+// when the part before the first "/" holds a ":", which a link would read as
+// its scheme ("javascript:").
+void PutPath(BufferedOutput& out, std::string_view path)
+{
+    const std::string_view firstSegment = path.substr(0, path.find('/'));
+    if (firstSegment.find(':') != std::string_view::npos)
+        out.Put("./");
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < path.size();) {
+        if (static_cast<unsigned char>(path[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8CharLength(path, i);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        PutEscaped(out, path.substr(plain, i - plain));
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(path[i]);
+        const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
+        out.Put(std::string_view(encoded, sizeof encoded));
+        plain = ++i;
+    }
+    PutEscaped(out, path.substr(plain));
+}
+
+bool IsPath(Choice choice) { return choice == Choice::Stream || choice == Choice::FileName; }
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -108,6 +149,9 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
 
     state.SongCount = 0;
     BufferedOutput out(state.OutputDir + "songs.htm");
+    // Served without a charset header, a page says its own.
+    out.Put("<meta charset=\"utf-8\">");
+    out.Put(kLineEnd);
     out.Put("<body>");
     out.Put(kLineEnd);
     out.Put("<table width=\"100%\">");
@@ -116,7 +160,11 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
     TSongRecord record;
     std::array<char, 24> number{};
     const auto putChoice = [&](Choice choice) {
-        PutEscaped(out, Text(choice, record, state.SongCount, number));
+        const std::string_view text = Text(choice, record, state.SongCount, number);
+        if (IsPath(choice))
+            PutPath(out, text);
+        else
+            PutEscaped(out, text);
     };
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {

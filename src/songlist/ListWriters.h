@@ -14,8 +14,10 @@ namespace pellucon {
 // is none of the twelve gives the empty text.
 std::string ChoiceText(const std::string& choice, const TSongRecord& record, int32_t songCount);
 
-// Writes OutputDir + "songs.htm" (UTF-8, lines end with CR LF; field-choice
-// texts HTML-escaped, the user's fragments as they stand).
+// Writes OutputDir + "songs.htm" (UTF-8 declared on its first line, lines end
+// with CR LF; field-choice texts HTML-escaped, & < > " ' alike; in file names
+// and streams the bytes that are no UTF-8 percent-encoded; the user's
+// fragments as they stand).
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers);
 
 // Maps Windows-1251 Cyrillic letters onto their code page 866 positions.

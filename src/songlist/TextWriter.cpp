@@ -70,12 +70,19 @@ void PutRightAligned(BufferedOutput& out, std::string_view text, std::size_t wid
 // A record text in the list's code page. With Windows-1251 tags: UTF-8 to
 // Windows-1251, then its Cyrillic letters to their code page 866 places; with
 // Windows-1252 tags: UTF-8 to code page 437. A file name that is not UTF-8 is
-// taken as bytes of the tag code page, as the window shows it.
+// taken as bytes of the tag code page, as the window shows it. Control
+// characters (a CR or LF would split the row, an ESC reach the reader's
+// terminal) become "?", one byte for one, so columns stay put.
 std::string ToDosText(std::string_view text, TCodePage page)
 {
-    if (page == TCodePage::Cp1252)
-        return Utf8ToCp437(IsValidUtf8(text) ? std::string(text) : DecodeTagText(text, page));
-    return DosCyrillic(IsValidUtf8(text) ? Utf8ToCp1251(text) : std::string(text));
+    std::string dos = page == TCodePage::Cp1252
+                          ? Utf8ToCp437(IsValidUtf8(text) ? std::string(text) : DecodeTagText(text, page))
+                          : DosCyrillic(IsValidUtf8(text) ? Utf8ToCp1251(text) : std::string(text));
+    for (char& c : dos) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return dos;
 }
 
 } // namespace

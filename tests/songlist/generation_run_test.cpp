@@ -4,6 +4,7 @@
 
 #include "songlist/GenerationRun.h"
 
+#include "formats/Cp1251.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
@@ -99,6 +100,7 @@ TEST_F(GenerationRunTest, SortedHtmlList)
 
     const std::string r = root();
     EXPECT_EQ(test::ReadBytes(out / "songs.htm"),
+              "<meta charset=\"utf-8\">\r\n"
               "<body>\r\n"
               "<table width=\"100%\">\r\n"
               "<tr><th>Band</th></tr>\r\n"
@@ -195,6 +197,24 @@ TEST_F(GenerationRunTest, TextListWithComposedAuthors)
     EXPECT_TRUE(state.ComposeAuthor);
 }
 
+// Names made to attack the page's reader: a VQF song named like a script
+// link, a folder whose name is no UTF-8. The page is UTF-8 and its links are
+// plain relative or absolute paths.
+TEST_F(GenerationRunTest, HostileNamesGiveASafePage)
+{
+    const std::string script = "javascript:alert(document.cookie)";
+    test::WriteBytes(tree / (script + ".vqf"),
+                     test::VqfBytes({"Evil", "", "", "X", std::nullopt, std::nullopt, 80}, 1000));
+    test::WriteBytes(tree / "\xE0\xE1/d.mp3", test::Mp3Bytes(1000));
+    RunGeneration(state, options, callbacks);
+    const std::string page = test::ReadBytes(out / "songs.htm");
+    EXPECT_TRUE(IsValidUtf8(page));
+    EXPECT_NE(page.find("|./" + script + ".vql|Evil|"), std::string::npos) << page;
+    EXPECT_EQ(page.find("|" + script), std::string::npos);
+    EXPECT_NE(page.find("|" + root() + "%E0%E1/d.mp3|"), std::string::npos) << page;
+    EXPECT_EQ(test::ReadBytes(out / (script + ".vql")), root() + script + ".vqf");
+}
+
 TEST_F(GenerationRunTest, NoFormatChosenWritesNoList)
 {
     options.format = TListFormat::None;
@@ -250,7 +270,7 @@ TEST_F(GenerationRunTest, TreeWithoutSongs)
     state.LastAuthor = "from the last run";
     RunGeneration(state, options, callbacks);
     EXPECT_EQ(test::ReadBytes(out / "songs.htm"),
-              "<body>\r\n<table width=\"100%\">\r\n</table>\r\n</body>\r\n");
+              "<meta charset=\"utf-8\">\r\n<body>\r\n<table width=\"100%\">\r\n</table>\r\n</body>\r\n");
     EXPECT_EQ(state.SongTotal, 0);
     EXPECT_EQ(state.LastAuthor, "");
     EXPECT_EQ(events.back(), "status Finished.");

@@ -73,10 +73,10 @@ std::string Write(const std::vector<Song>& songs, const TListTemplates& template
     return Write(songs, templates, headers, state);
 }
 
-const std::string kHead = "<body>\r\n<table width=\"100%\">\r\n";
+const std::string kHead = "<meta charset=\"utf-8\">\r\n<body>\r\n<table width=\"100%\">\r\n";
 const std::string kTail = "</table>\r\n</body>\r\n";
 
-TEST(HtmlWriter, EmptyListIsExactlyFourLines)
+TEST(HtmlWriter, EmptyListIsTheCharsetAndFourLines)
 {
     TRunState state;
     state.SongCount = 7;
@@ -153,9 +153,41 @@ TEST(HtmlWriter, SongTextsAreEscapedAndFragmentsWrittenAsTyped)
                            "<tr><td a=\"&x\">&lt;b&gt;&amp;s2Tom &amp; &quot;Jerry&quot;s3/m/a&lt;b&gt;.mp3s4s5\r\n"
                            "s6s7s8</tr>\r\n" +
                        kTail);
+    // A single quote ends a single-quoted attribute just as well.
+    EXPECT_NE(Write({{"A", "It's \" onmouseover='x"}}, t, false).find("It&#39;s &quot; onmouseover=&#39;x"),
+              std::string::npos);
     // Letters beyond ASCII stay the UTF-8 they are.
     EXPECT_NE(Write({{"A", "\xD0\x9F\xD1\x80\xD0\xB8"}}, t, false).find("\xD0\x9F\xD1\x80\xD0\xB8"),
               std::string::npos);
+}
+
+// File names and streams: bytes that are no UTF-8 are percent-encoded, UTF-8
+// stays; a first segment with a colon (a scheme to a browser) gets "./".
+TEST(HtmlWriter, PathTextsAreSafeLinks)
+{
+    const TListTemplates t = Markers({"filename", "stream", "title"}, {});
+    const struct {
+        std::string fileName, stream, title;
+        std::string shown;
+    } cases[] = {
+        {"/m/\xE0\xE1/a.mp3", "/m/\xE0\xE1/a.mp3", "\xE0", "/m/%E0%E1/a.mp3s2/m/%E0%E1/a.mp3s3\xE0"},
+        {"/m/\xD0\x9F\xE0.mp3", "/m/\xD0\x9F\xE0.mp3", "", "/m/\xD0\x9F%E0.mp3s2/m/\xD0\x9F%E0.mp3s3"},
+        {"/m/j:a.vqf", "javascript:alert(1).vql", "", "/m/j:a.vqfs2./javascript:alert(1).vqls3"},
+        {"/m/a\"b.mp3", "x\xC0\xAF/y:z.vql", "", "/m/a&quot;b.mp3s2x%C0%AF/y:z.vqls3"},
+    };
+    for (const auto& c : cases) {
+        TRunState state;
+        test::TempDir out;
+        state.OutputDir = out.path() + "/";
+        TListFile list = TListFile::CreatePrivate();
+        TSongRecord r = Make({"", "", "VQF", c.fileName});
+        r.SetText(TSongField::Stream, c.stream);
+        r.SetText(TSongField::Title, c.title);
+        list.Append(r);
+        HTMLwrite(state, list, t, false);
+        EXPECT_EQ(test::ReadBytes(out / "songs.htm"), kHead + "<tr>s1" + c.shown + "s4s5\r\ns6s7s8</tr>\r\n" + kTail)
+            << c.fileName;
+    }
 }
 
 TEST(HtmlWriter, DefaultTemplatesGiveTheDocumentedTable)
@@ -184,6 +216,7 @@ TEST(HtmlWriter, DefaultTemplatesGiveTheDocumentedTable)
                                    {"Band", "Song 2", "VQF", "/music/Band/a.vqf", 2400000}},
                                   t, true);
     const std::string expected =
+        "<meta charset=\"utf-8\">\r\n"
         "<body>\r\n"
         "<table width=\"100%\">\r\n"
         "<tr><td colspan=4 bgcolor=\"#ffebcd\"><font face=\"helvetica,arial\" size=2>Band"

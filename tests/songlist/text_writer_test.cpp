@@ -76,6 +76,28 @@ std::string Line(const std::string& description)
     return Padded("A.MP3", 14) + "   1000  " + Padded(description, 38) + " " + "[00:01,128kbit/s]\r\n";
 }
 
+// Control characters of names and tags (an ESC sequence in a tag, a line
+// break in a file name) come out as "?": rows stay whole and nothing reaches
+// the reader's terminal.
+TEST(TextWriter, ControlCharactersBecomeQuestionMarks)
+{
+    const std::string out = Write({{"Band\t\x7F", "Song \x1B[2J\x1B]0;x\x07", "/m/a\r\nb\x01.mp3"},
+                                   {"Band\t\x7F", "B\nC"}},
+                                  true);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (byte == '\r')
+            EXPECT_EQ(out[i + 1], '\n') << i;
+        else if (byte == '\n')
+            EXPECT_EQ(out[i - 1], '\r') << i;
+        else
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << i;
+    }
+    EXPECT_EQ(out, Banner(Padded("Band??", 37)) +
+                       Padded("a??b?.mp3", 14) + "   1000  " + Padded("Song ?[2J?]0;x?", 38) + " [00:01,128kbit/s]\r\n" +
+                       Line("B?C"));
+}
+
 TEST(TextWriter, EmptyListGivesAnEmptyFile)
 {
     TRunState state;
