@@ -1,6 +1,7 @@
 #include "songlist/GenerationRun.h"
 
 #include "songlist/FolderWalk.h"
+#include "songlist/LinkFiles.h"
 #include "songlist/ListFile.h"
 #include "songlist/ListWriters.h"
 #include "songlist/Sort.h"
@@ -56,6 +57,9 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
 
     Begin(callbacks, TRunPhase::Walk);
     scandirs(state, list, options.ScanFolder, callbacks);
+    // The HTML list links VQF songs through their link files.
+    if (!state.TextList)
+        WriteLinkFiles(state, list);
 
     state.SongTotal = state.SongCount;
     state.SongCount = 0;

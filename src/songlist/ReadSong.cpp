@@ -7,7 +7,6 @@
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
-#include "platform/SafeWriter.h"
 
 #include <string_view>
 
@@ -143,10 +142,6 @@ TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFold
     record.SetText(TSongField::SongType, "VQF");
     record.SetText(TSongField::TimeBps, TimeBpsText(seconds, song.bitRate));
     record.SetFileSize(size);
-
-    // The HTML list links to this file; it names the song's full path.
-    if (!state.TextList)
-        WriteFileIfChanged(state.OutputDir + stream, state.StatusPath);
     return record;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One folder entry becomes at most one song record: the MP3 and VQF readers,
-// the author and duration texts, and the ".vql" link file of an HTML run.
+// the author and duration texts. A VQF song's Stream names its ".vql" link
+// file, which the run writes after the walk (LinkFiles.h).
 
 #include "songlist/GenerationRun.h"
 #include "songlist/SongRecord.h"
@@ -26,8 +27,8 @@ struct TFolderEntry {
 // or a VQF name while ScanVQF is set. Nothing else is opened.
 bool IsSongCandidate(const TRunState& state, std::string_view name);
 
-// Updates SongCount and StatusPath; writes the ".vql" file of a VQF song when
-// TextList is clear. Answers the record to append, if the entry is a song.
+// Updates SongCount and StatusPath. Answers the record to append, if the
+// entry is a song.
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry);
 
 // The same for the walk: the file is opened by name in the folder it holds

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace pellucon {
@@ -213,6 +214,26 @@ TEST_F(GenerationRunTest, HostileNamesGiveASafePage)
     EXPECT_EQ(page.find("|" + script), std::string::npos);
     EXPECT_NE(page.find("|" + root() + "%E0%E1/d.mp3|"), std::string::npos) << page;
     EXPECT_EQ(test::ReadBytes(out / (script + ".vql")), root() + script + ".vqf");
+}
+
+// Two VQF songs of one name in different folders: two link files, each
+// naming its own song, and each row links its own.
+TEST_F(GenerationRunTest, SameNamedVqfSongsGetTheirOwnLinkFiles)
+{
+    const std::string vqf = test::VqfBytes({"Twin", "", "", "Band", std::nullopt, std::nullopt, 80}, 1000);
+    test::WriteBytes(tree / "x/a.vqf", vqf);
+    options.sort = true;
+    RunGeneration(state, options, callbacks);
+    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"a (2).vql", "a.vql", "songs.htm"}));
+    const std::string first = test::ReadBytes(out / "a.vql"), second = test::ReadBytes(out / "a (2).vql");
+    EXPECT_EQ(std::set<std::string>({first, second}), std::set<std::string>({root() + "a.vqf", root() + "x/a.vqf"}));
+    // Sorted by folder: the song in the scan folder comes first.
+    const std::string page = test::ReadBytes(out / "songs.htm");
+    const std::string own = first == root() + "a.vqf" ? "a.vql" : "a (2).vql";
+    const std::string other = own == "a.vql" ? "a (2).vql" : "a.vql";
+    EXPECT_NE(page.find("|" + own + "|Alpha|[04:00,80kbit/s]|\r\nVQF|" + root() + "a.vqf|"), std::string::npos) << page;
+    EXPECT_NE(page.find("|" + other + "|Twin|[00:00,80kbit/s]|\r\nVQF|" + root() + "x/a.vqf|"), std::string::npos)
+        << page;
 }
 
 TEST_F(GenerationRunTest, NoFormatChosenWritesNoList)

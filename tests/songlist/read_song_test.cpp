@@ -1,5 +1,5 @@
 // One folder entry into at most one song record: the MP3 and VQF readers,
-// the author and duration texts, the ".vql" link file.
+// the author and duration texts.
 
 #include "songlist/ReadSong.h"
 
@@ -190,27 +190,10 @@ TEST_F(ReadSongTest, VqfFiles)
     }
 }
 
-TEST_F(ReadSongTest, VqfLinkFileOnlyForTheHtmlList)
+TEST_F(ReadSongTest, ReadingWritesNoFile)
 {
+    // The link file is the run's to write, after the walk.
     test::WriteBytes(songs / "Track 1.vqf", VqfBytes({"T", "", "", "A", std::nullopt, std::nullopt, 80}));
-    test::WriteBytes(out / "Track 1.vql", "an older, longer link text");
-
-    const std::string link = folder() + "Track 1.vqf";  // the full path, no line end
-    ASSERT_TRUE(Read("Track 1.vqf"));
-    EXPECT_EQ(test::ReadBytes(out / "Track 1.vql"), link);
-
-    // Another text of the same length is overwritten; the same text is left
-    // untouched (a list made again into the same folder).
-    test::WriteBytes(out / "Track 1.vql", std::string(link.size(), 'x'));
-    ASSERT_TRUE(Read("Track 1.vqf"));
-    EXPECT_EQ(test::ReadBytes(out / "Track 1.vql"), link);
-    const auto old = std::filesystem::file_time_type() + std::chrono::hours(24);
-    std::filesystem::last_write_time(out / "Track 1.vql", old);
-    ASSERT_TRUE(Read("Track 1.vqf"));
-    EXPECT_EQ(std::filesystem::last_write_time(out / "Track 1.vql"), old);
-
-    std::filesystem::remove(out / "Track 1.vql");
-    state.TextList = true;
     ASSERT_TRUE(Read("Track 1.vqf"));
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }

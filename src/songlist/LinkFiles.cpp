@@ -1,0 +1,74 @@
+#include "songlist/LinkFiles.h"
+
+#include "platform/SafeWriter.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace pellucon {
+
+namespace {
+
+// Link files written and flushed together: one wait for the disk for many
+// small files, a few descriptors held at a time.
+constexpr std::size_t kBatch = 32;
+constexpr std::size_t kMaxName = 255;
+constexpr std::string_view kLinkExtension = ".vql";
+
+bool IsVqfRecord(const unsigned char* bytes)
+{
+    const std::size_t at = TSongRecord::Offset(TSongField::SongType);
+    return bytes[at] == 3 && bytes[at + 1] == 'V' && bytes[at + 2] == 'Q' && bytes[at + 3] == 'F';
+}
+
+// "stem (n).vql" for the lowest n from 2 that no song of the run has; the
+// stem is cut (at a character boundary) where the name would not fit.
+std::string FreeName(std::string_view name, const std::unordered_set<std::string>& taken)
+{
+    const std::string_view stem = name.substr(0, name.size() - kLinkExtension.size());
+    for (int n = 2;; ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")" + std::string(kLinkExtension);
+        std::string candidate(CutUtf8(stem, kMaxName - suffix.size()));
+        candidate += suffix;
+        if (taken.count(candidate) == 0)
+            return candidate;
+    }
+}
+
+} // namespace
+
+void WriteLinkFiles(const TRunState& state, TListFile& list)
+{
+    std::unordered_set<std::string> taken;
+    std::vector<SafeWriter> pending;
+    TSongRecord record;
+    const int32_t count = list.Count();
+    for (int32_t index = 0; index < count; ++index) {
+        if (!IsVqfRecord(list.RecordBytes(index)))
+            continue;
+        list.Read(index, record);
+        std::string name(record.Text(TSongField::Stream));
+        if (!taken.insert(name).second) {
+            name = FreeName(name, taken);
+            taken.insert(name);
+            record.SetText(TSongField::Stream, name);
+            list.Write(index, record);
+        }
+        // The song's full path: its folder and long name.
+        const std::string_view text = record.Text(TSongField::FileName);
+        const std::string path = state.OutputDir + name;
+        if (FileHolds(path, text))
+            continue;
+        pending.emplace_back(path);
+        pending.back().Write(text);
+        if (pending.size() == kBatch) {
+            SafeWriter::CommitAll(pending);
+            pending.clear();
+        }
+    }
+    SafeWriter::CommitAll(pending);
+}
+
+} // namespace pellucon
