@@ -45,10 +45,14 @@ std::string_view Decimal(int64_t value, std::array<char, 24>& buffer)
     return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
-// The choice's text, unescaped; numbers are formatted into buffer.
+// The choice's text, unescaped; numbers are formatted into buffer. Paths
+// are whole: from the list file when the record was read from one.
 std::string_view Text(Choice choice, const TSongRecord& record, int32_t songCount,
-                      std::array<char, 24>& buffer)
+                      std::array<char, 24>& buffer, TListFile* list)
 {
+    const auto whole = [&](TSongField field) {
+        return list ? list->WholeText(record, field) : record.WholeText(field);
+    };
     switch (choice) {
     case Choice::Title: return record.Text(TSongField::Title);
     case Choice::Author: return record.Text(TSongField::Author);
@@ -56,8 +60,8 @@ std::string_view Text(Choice choice, const TSongRecord& record, int32_t songCoun
     case Choice::TimeBps: return record.Text(TSongField::TimeBps);
     case Choice::Copyright: return record.Text(TSongField::Copyright);
     case Choice::Comment: return record.Text(TSongField::Comment);
-    case Choice::Stream: return record.Text(TSongField::Stream);
-    case Choice::FileName: return record.Text(TSongField::FileName);
+    case Choice::Stream: return whole(TSongField::Stream);
+    case Choice::FileName: return whole(TSongField::FileName);
     case Choice::FileSize: return Decimal(record.FileSize(), buffer);
     case Choice::Number: return Decimal(songCount, buffer);
     case Choice::Type: return record.Text(TSongField::SongType);
@@ -135,7 +139,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 std::string ChoiceText(const std::string& choice, const TSongRecord& record, int32_t songCount)
 {
     std::array<char, 24> buffer{};
-    return std::string(Text(ResolveChoice(choice), record, songCount, buffer));
+    return std::string(Text(ResolveChoice(choice), record, songCount, buffer, nullptr));
 }
 
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers)
@@ -160,7 +164,7 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
     TSongRecord record;
     std::array<char, 24> number{};
     const auto putChoice = [&](Choice choice) {
-        const std::string_view text = Text(choice, record, state.SongCount, number);
+        const std::string_view text = Text(choice, record, state.SongCount, number, &list);
         if (IsPath(choice))
             PutPath(out, text);
         else

@@ -57,7 +57,7 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
             list.Write(index, record);
         }
         // The song's full path: its folder and long name.
-        const std::string_view text = record.Text(TSongField::FileName);
+        const std::string_view text = list.WholeText(record, TSongField::FileName);
         const std::string path = state.OutputDir + name;
         if (FileHolds(path, text))
             continue;

@@ -30,6 +30,117 @@ std::string TemporaryFolder()
     return folder;
 }
 
+// A private temporary file (mkstemp: mode 0600, never an existing file)
+// whose name goes at once: the open file stays usable, and nothing remains on
+// disk whichever way the run ends.
+File CreatePrivateFile(const char* pattern)
+{
+    std::string name = TemporaryFolder() + "/" + pattern;
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0)
+        ThrowIoErrno(errno, name);
+    name = buffer.data();
+    File file = File::Adopt(fd, name);
+    if (::unlink(name.c_str()) != 0)
+        ThrowIoErrno(errno, name);
+    return file;
+}
+
+// A second private file like the list file itself, for texts of any length:
+// each a 32-bit little-endian length and the bytes, at the place Append
+// answers. Read through a mapping, as the records are.
+class TOverflowArea {
+public:
+    TOverflowArea() = default;
+    TOverflowArea(const TOverflowArea&) = delete;
+    TOverflowArea& operator=(const TOverflowArea&) = delete;
+    ~TOverflowArea() { Unmap(); }
+
+    uint64_t Append(std::string_view text)
+    {
+        if (!file_.isOpen())
+            file_ = CreatePrivateFile("pellucon-long-XXXXXX");
+        const uint64_t place = static_cast<uint64_t>(written_) + pending_.size();
+        const auto n = static_cast<uint32_t>(text.size());
+        for (int k = 0; k < 4; ++k)
+            pending_.push_back(static_cast<char>(n >> (8 * k)));
+        pending_.append(text);
+        if (pending_.size() >= kAppendBlockRecords * kSongRecordSize)
+            WritePending();
+        return place;
+    }
+
+    std::string_view At(uint64_t place)
+    {
+        if (!pending_.empty())
+            WritePending();
+        if (mapped_ != static_cast<std::size_t>(written_)) {
+            Unmap();
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(written_), PROT_READ, MAP_SHARED, file_.fd(), 0);
+            if (p == MAP_FAILED)
+                ThrowIoErrno(errno, file_.path());
+            map_ = static_cast<const unsigned char*>(p);
+            mapped_ = static_cast<std::size_t>(written_);
+        }
+        // A place or length outside the area comes from a damaged record.
+        if (place > mapped_ || mapped_ - place < 4)
+            throw EInOutError(kIoReadBeyondEnd, file_.path());
+        const unsigned char* p = map_ + place;
+        const std::size_t n = std::size_t{p[0]} | (std::size_t{p[1]} << 8) | (std::size_t{p[2]} << 16) |
+                              (std::size_t{p[3]} << 24);
+        if (mapped_ - place - 4 < n)
+            throw EInOutError(kIoReadBeyondEnd, file_.path());
+        return {reinterpret_cast<const char*>(p + 4), n};
+    }
+
+private:
+    void WritePending()
+    {
+        file_.writeAt(written_, pending_.data(), pending_.size());
+        written_ += static_cast<int64_t>(pending_.size());
+        pending_.clear();
+    }
+
+    void Unmap() noexcept
+    {
+        if (map_)
+            ::munmap(const_cast<unsigned char*>(map_), mapped_);
+        map_ = nullptr;
+        mapped_ = 0;
+    }
+
+    File file_;
+    int64_t written_ = 0;
+    std::string pending_;
+    const unsigned char* map_ = nullptr;
+    std::size_t mapped_ = 0;
+};
+
+constexpr TSongField kKeptWhole[] = {TSongField::Folder, TSongField::FileName, TSongField::Stream};
+
+void PutPlace(unsigned char* recordBytes, TSongField field, uint64_t place)
+{
+    unsigned char* p = recordBytes + TSongRecord::Offset(field) + 1 + TSongRecord::kLongStart;
+    for (int k = 0; k < 8; ++k, place >>= 8)
+        p[k] = static_cast<unsigned char>(place);
+}
+
+uint64_t PlaceAt(const unsigned char* recordBytes, TSongField field)
+{
+    const unsigned char* p = recordBytes + TSongRecord::Offset(field) + 1 + TSongRecord::kLongStart;
+    uint64_t place = 0;
+    for (int k = 8; k-- > 0;)
+        place = (place << 8) | p[k];
+    return place;
+}
+
+bool IsLongAt(const unsigned char* recordBytes, TSongField field)
+{
+    return (recordBytes[TSongRecord::kLongFlagsOffset] & TSongRecord::LongFlag(field)) != 0;
+}
+
 } // namespace
 
 // The records live in the file. Reads and writes by index go through a shared
@@ -43,7 +154,27 @@ struct TListFile::Impl {
     int32_t mapped = 0;                  // records covered by the mapping
     uint64_t recordsWritten = 0;
 
+    TOverflowArea overflow;
+
     explicit Impl(File f) : file(std::move(f)) {}
+
+    // Puts the record's long paths that no list file holds yet into the
+    // overflow area and their places into the stored bytes; a file name and
+    // stream that are the same text (an MP3 song's) share one.
+    void StoreLongTexts(const TSongRecord& record, unsigned char* stored)
+    {
+        const std::string* previous = nullptr;
+        uint64_t previousPlace = 0;
+        for (const TSongField field : kKeptWhole) {
+            const std::string* text = record.PendingLongText(field);
+            if (!text)
+                continue;
+            const uint64_t place = previous && *previous == *text ? previousPlace : overflow.Append(*text);
+            PutPlace(stored, field, place);
+            previous = text;
+            previousPlace = place;
+        }
+    }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl() { Unmap(); }
@@ -100,21 +231,7 @@ TListFile::~TListFile() = default;
 
 TListFile TListFile::CreatePrivate()
 {
-    std::string name = TemporaryFolder() + "/pellucon-list-XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    // mkstemp creates the file with mode 0600 and O_EXCL: private, never an
-    // existing file.
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0)
-        ThrowIoErrno(errno, name);
-    name = buffer.data();
-    File file = File::Adopt(fd, name);
-    // The name goes at once: the open file stays usable, and nothing remains
-    // on disk whichever way the run ends.
-    if (::unlink(name.c_str()) != 0)
-        ThrowIoErrno(errno, name);
-    auto impl = std::make_unique<Impl>(std::move(file));
+    auto impl = std::make_unique<Impl>(CreatePrivateFile("pellucon-list-XXXXXX"));
     impl->pending.reserve(kAppendBlockRecords * kSongRecordSize);
     return TListFile(std::move(impl));
 }
@@ -123,7 +240,9 @@ void TListFile::Append(const TSongRecord& record)
 {
     if (Count() == std::numeric_limits<int32_t>::max())
         throw EInOutError(kIoDiskFull, impl_->file.path());
+    const std::size_t at = impl_->pending.size();
     impl_->pending.insert(impl_->pending.end(), record.bytes.begin(), record.bytes.end());
+    impl_->StoreLongTexts(record, impl_->pending.data() + at);
     if (impl_->pending.size() >= kAppendBlockRecords * kSongRecordSize)
         impl_->WritePending();
 }
@@ -132,7 +251,7 @@ int32_t TListFile::Count() const { return impl_->written + impl_->PendingCount()
 
 void TListFile::Read(int32_t index, TSongRecord& record)
 {
-    std::memcpy(record.bytes.data(), impl_->At(index), kSongRecordSize);
+    record.Load(impl_->At(index));
 }
 
 void TListFile::Write(int32_t index, const TSongRecord& record)
@@ -141,7 +260,9 @@ void TListFile::Write(int32_t index, const TSongRecord& record)
         Append(record);
         return;
     }
-    std::memcpy(impl_->At(index), record.bytes.data(), kSongRecordSize);
+    unsigned char* stored = impl_->At(index);
+    std::memcpy(stored, record.bytes.data(), kSongRecordSize);
+    impl_->StoreLongTexts(record, stored);
     ++impl_->recordsWritten;
 }
 
@@ -150,6 +271,22 @@ void TListFile::Flush()
     impl_->WritePending();
     // Changes made through the mapping are already the file's pages; the list
     // file is never read back by another process, so no msync is needed.
+}
+
+std::string_view TListFile::WholeText(const TSongRecord& record, TSongField field)
+{
+    if (!record.IsLong(field) || record.PendingLongText(field))
+        return record.WholeText(field);
+    return impl_->overflow.At(record.LongTextPlace(field));
+}
+
+std::string_view TListFile::WholeText(const unsigned char* recordBytes, TSongField field)
+{
+    if (IsLongAt(recordBytes, field))
+        return impl_->overflow.At(PlaceAt(recordBytes, field));
+    const std::size_t offset = TSongRecord::Offset(field);
+    const std::size_t count = std::min<std::size_t>(recordBytes[offset], TSongRecord::Capacity(field));
+    return {reinterpret_cast<const char*>(recordBytes + offset + 1), count};
 }
 
 const std::string& TListFile::path() const { return impl_->file.path(); }

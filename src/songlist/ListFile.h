@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pellucon {
 
@@ -34,6 +35,14 @@ public:
 
     // Writes every pending record and change to the file.
     void Flush();
+
+    // The whole text of a field: a long path comes from the list's overflow
+    // area (a second private file, made at the first long path), where Append
+    // and Write put the long paths of the records they store. Valid until the
+    // next Append or Write.
+    std::string_view WholeText(const TSongRecord& record, TSongField field);
+    // The same for a record's bytes inside the file (RecordBytes).
+    std::string_view WholeText(const unsigned char* recordBytes, TSongField field);
 
     // The path the file was created under (for messages; the name itself is
     // already gone).

@@ -28,6 +28,20 @@ constexpr FieldLayout kLayout[] = {
 
 const FieldLayout& Layout(TSongField field) { return kLayout[static_cast<int>(field)]; }
 
+// The slot of a field kept whole; -1 for the others.
+int LongSlot(TSongField field)
+{
+    switch (field) {
+    case TSongField::Folder: return 0;
+    case TSongField::FileName: return 1;
+    case TSongField::Stream: return 2;
+    default: return -1;
+    }
+}
+
+constexpr std::size_t kPlaceBytes = 8;
+static_assert(1 + TSongRecord::kLongStart + kPlaceBytes == 256, "a long path's start and place fill its field");
+
 } // namespace
 
 std::size_t TSongRecord::Offset(TSongField field) { return Layout(field).offset; }
@@ -41,12 +55,77 @@ std::string_view TSongRecord::Text(TSongField field) const
     return {reinterpret_cast<const char*>(bytes.data() + f.offset + 1), count};
 }
 
+bool TSongRecord::KeptWhole(TSongField field) { return LongSlot(field) >= 0; }
+
+unsigned TSongRecord::LongFlag(TSongField field)
+{
+    const int slot = LongSlot(field);
+    return slot >= 0 ? 1u << slot : 0u;
+}
+
 void TSongRecord::SetText(TSongField field, std::string_view text)
 {
     const FieldLayout& f = Layout(field);
+    if (const int slot = LongSlot(field); slot >= 0) {
+        const auto bit = static_cast<unsigned char>(LongFlag(field));
+        std::string& whole = long_[static_cast<std::size_t>(slot)];
+        if (text.size() > f.capacity) {
+            const std::string_view start = CutUtf8(text, kLongStart);
+            bytes[f.offset] = static_cast<unsigned char>(start.size());
+            std::memcpy(bytes.data() + f.offset + 1, start.data(), start.size());
+            bytes[kLongFlagsOffset] |= bit;
+            whole.assign(text);
+            SetLongTextPlace(field, 0);
+            return;
+        }
+        bytes[kLongFlagsOffset] &= static_cast<unsigned char>(~bit);
+        whole.clear();
+    }
     const std::string_view cut = CutUtf8(text, f.capacity);
     bytes[f.offset] = static_cast<unsigned char>(cut.size());
     std::memcpy(bytes.data() + f.offset + 1, cut.data(), cut.size());
+}
+
+bool TSongRecord::IsLong(TSongField field) const
+{
+    return (bytes[kLongFlagsOffset] & LongFlag(field)) != 0;
+}
+
+std::string_view TSongRecord::WholeText(TSongField field) const
+{
+    const std::string* pending = PendingLongText(field);
+    return pending ? std::string_view(*pending) : Text(field);
+}
+
+const std::string* TSongRecord::PendingLongText(TSongField field) const
+{
+    if (!IsLong(field))
+        return nullptr;
+    const std::string& whole = long_[static_cast<std::size_t>(LongSlot(field))];
+    return whole.empty() ? nullptr : &whole;
+}
+
+void TSongRecord::Load(const unsigned char* stored)
+{
+    std::memcpy(bytes.data(), stored, kSongRecordSize);
+    for (std::string& whole : long_)
+        whole.clear();
+}
+
+uint64_t TSongRecord::LongTextPlace(TSongField field) const
+{
+    const unsigned char* p = bytes.data() + Layout(field).offset + 1 + kLongStart;
+    uint64_t place = 0;
+    for (std::size_t k = kPlaceBytes; k-- > 0;)
+        place = (place << 8) | p[k];
+    return place;
+}
+
+void TSongRecord::SetLongTextPlace(TSongField field, uint64_t place)
+{
+    unsigned char* p = bytes.data() + Layout(field).offset + 1 + kLongStart;
+    for (std::size_t k = 0; k < kPlaceBytes; ++k, place >>= 8)
+        p[k] = static_cast<unsigned char>(place);
 }
 
 int32_t TSongRecord::FileSize() const

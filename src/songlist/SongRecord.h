@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pellucon {
@@ -25,23 +26,54 @@ enum class TSongField : int {
     TimeBps,    // 2052, capacity 18: "[03:45,128kbit/s]"
 };
 
+// Paths are kept whole: a Folder, FileName or Stream longer than its field
+// keeps its first kLongStart bytes there (cut at a character boundary), its
+// flag is set in the record's spare byte (offset 2071), and the whole text is
+// held by the record until the list file stores it in its overflow area; the
+// field's last 8 bytes then give its place there (little-endian). A record
+// whose texts fit has no flag and is the plain 2076 bytes. Other texts are
+// cut to their capacity.
 struct TSongRecord {
     static constexpr std::size_t kFileSizeOffset = 2072;  // signed 32-bit little-endian
     static constexpr int32_t kMaxFileSize = 0x7fffffff;
+    static constexpr std::size_t kLongFlagsOffset = 2071;
+    static constexpr std::size_t kLongStart = 247;
 
     std::array<unsigned char, kSongRecordSize> bytes{};
 
     static std::size_t Offset(TSongField field);
     static std::size_t Capacity(TSongField field);
+    // Whether a field is kept whole (Folder, FileName, Stream), and its bit
+    // in the byte at kLongFlagsOffset (0 for the other fields).
+    static bool KeptWhole(TSongField field);
+    static unsigned LongFlag(TSongField field);
 
-    // The field's first count bytes.
+    // The field's first count bytes (of a long path: its start).
     std::string_view Text(TSongField field) const;
-    // Stores text cut to the capacity at a UTF-8 character boundary.
+    // Stores text; see above for a path longer than its field.
     void SetText(TSongField field, std::string_view text);
+
+    // Whether the field holds a path longer than the field.
+    bool IsLong(TSongField field) const;
+    // The whole text as set; for a long path read from a list file, ask the
+    // list file (TListFile::WholeText).
+    std::string_view WholeText(TSongField field) const;
+    // A long path set on this record that no list file has stored yet.
+    const std::string* PendingLongText(TSongField field) const;
+
+    // Takes the 2076 bytes of a stored record (places of long paths in them).
+    void Load(const unsigned char* stored);
+
+    // The place of a long path in the list file's overflow area.
+    uint64_t LongTextPlace(TSongField field) const;
+    void SetLongTextPlace(TSongField field, uint64_t place);
 
     int32_t FileSize() const;
     // A size above 2^31-1 is stored as 2^31-1.
     void SetFileSize(int64_t size);
+
+private:
+    std::array<std::string, 3> long_;  // Folder, FileName, Stream; empty when none
 };
 
 // Cuts UTF-8 text to at most maxBytes without splitting a character.

@@ -30,8 +30,10 @@ inline int CompareBytes(std::string_view a, std::string_view b)
 }
 
 struct KeyField {
+    TSongField field;
     std::size_t offset;
     std::size_t capacity;
+    unsigned longFlag;  // a long folder is compared whole
 };
 
 // The sort key fields, in the order they decide.
@@ -42,17 +44,24 @@ const std::array<KeyField, 4>& SortKey()
         const TSongField fields[] = {TSongField::Folder, TSongField::Author, TSongField::Title,
                                      TSongField::SongType};
         for (std::size_t n = 0; n < k.size(); ++n)
-            k[n] = {TSongRecord::Offset(fields[n]), TSongRecord::Capacity(fields[n])};
+            k[n] = {fields[n], TSongRecord::Offset(fields[n]), TSongRecord::Capacity(fields[n]),
+                    TSongRecord::LongFlag(fields[n])};
         return k;
     }();
     return key;
 }
 
-bool BytesGreater(const std::array<KeyField, 4>& key, const unsigned char* a, const unsigned char* b)
+// whole(record bytes, field) gives a long path's whole text.
+template <class Whole>
+bool BytesGreater(const std::array<KeyField, 4>& key, const unsigned char* a, const unsigned char* b,
+                  const Whole& whole)
 {
+    const auto text = [&](const unsigned char* p, const KeyField& f) {
+        return (p[TSongRecord::kLongFlagsOffset] & f.longFlag) != 0 ? whole(p, f.field)
+                                                                     : FieldAt(p, f.offset, f.capacity);
+    };
     for (const KeyField& f : key) {
-        if (const int c = CompareBytes(FieldAt(a, f.offset, f.capacity), FieldAt(b, f.offset, f.capacity));
-            c != 0)
+        if (const int c = CompareBytes(text(a, f), text(b, f)); c != 0)
             return c > 0;
     }
     return false;
@@ -68,7 +77,10 @@ inline int32_t Shrink(int32_t gap)
 
 bool SongRecordGreater(const TSongRecord& a, const TSongRecord& b)
 {
-    return BytesGreater(SortKey(), a.bytes.data(), b.bytes.data());
+    return BytesGreater(SortKey(), a.bytes.data(), b.bytes.data(),
+                        [&](const unsigned char* p, TSongField field) {
+                            return (p == a.bytes.data() ? a : b).WholeText(field);
+                        });
 }
 
 int SortProgress(int32_t n, int32_t g0, int32_t gap, int32_t i)
@@ -100,6 +112,7 @@ void sortf(TListFile& list, int32_t songTotal, const std::function<void(int perc
     const auto record = [base](int32_t index) {
         return base + static_cast<std::size_t>(index) * kSongRecordSize;
     };
+    const auto whole = [&list](const unsigned char* p, TSongField field) { return list.WholeText(p, field); };
     const int32_t g0 = Shrink(n);
     int32_t gap = n;
     bool exchanged;
@@ -110,7 +123,7 @@ void sortf(TListFile& list, int32_t songTotal, const std::function<void(int perc
             const int32_t j = i + gap;
             if (gauge)
                 gauge(SortProgress(n, g0, gap, i));
-            if (BytesGreater(key, record(i), record(j))) {
+            if (BytesGreater(key, record(i), record(j), whole)) {
                 list.Exchange(i, j);
                 exchanged = true;
             }

@@ -75,7 +75,7 @@ Walked Walk(const std::string& scanFolder, bool scanMP3 = true, bool scanVQF = t
     for (int32_t i = 0; i < list.Count(); ++i) {
         TSongRecord record;
         list.Read(i, record);
-        out.records.emplace_back(record.Text(TSongField::FileName));
+        out.records.emplace_back(list.WholeText(record, TSongField::FileName));
     }
     return out;
 }
@@ -223,8 +223,8 @@ TEST(FolderWalk, UnlistableSubFolderIsSkippedAndReported)
     EXPECT_EQ(walked.records.size(), 2u);  // a.mp3 and deep.mp3, not lost.mp3
     EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), tree / "before/a.mp3"),
               walked.records.end());
-    // The record's field holds the long path cut to its 255 bytes.
-    EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), deepSong.substr(0, 255)),
+    // The long path is kept whole.
+    EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), deepSong),
               walked.records.end());
 
     if (::geteuid() != 0) {

@@ -236,6 +236,31 @@ TEST_F(GenerationRunTest, SameNamedVqfSongsGetTheirOwnLinkFiles)
         << page;
 }
 
+// A song path longer than a record field (255 bytes) reaches the lists whole:
+// the links name the file, the link file names the song, the text list shows
+// the file's own name.
+TEST_F(GenerationRunTest, LongPathsReachTheListsWhole)
+{
+    const std::string folder = root() + std::string(150, 'p') + "/" + std::string(150, 'q') + "/";
+    test::WriteBytes(folder + "e.mp3", test::Mp3Bytes(1000));
+    test::WriteBytes(folder + "f.vqf", test::VqfBytes({"Far", "", "", "Z", std::nullopt, std::nullopt, 80}, 1000));
+    ASSERT_GT((folder + "e.mp3").size(), 300u);
+    RunGeneration(state, options, callbacks);
+    const std::string page = test::ReadBytes(out / "songs.htm");
+    EXPECT_NE(page.find("|" + folder + "e.mp3||[00:00,128kbit/s]|\r\nMP3|" + folder + "e.mp3|1000<"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("|f.vql|Far|[00:00,80kbit/s]|\r\nVQF|" + folder + "f.vqf|1000<"), std::string::npos);
+    EXPECT_EQ(test::ReadBytes(out / "f.vql"), folder + "f.vqf");
+
+    options.format = 1;
+    RunGeneration(state, options, callbacks);
+    const std::string text = test::ReadBytes(out / "songs.bbs");
+    const std::string columns = std::string(9, ' ') + "   1000  ";  // the name padded to 14, the size
+    EXPECT_NE(text.find("\r\ne.mp3" + columns), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nf.vqf" + columns), std::string::npos);
+}
+
 TEST_F(GenerationRunTest, NoFormatChosenWritesNoList)
 {
     options.format = TListFormat::None;

@@ -32,6 +32,8 @@ TSongRecord Song(const std::string& folder, const std::string& name, const std::
 
 class LinkFilesTest : public ::testing::Test {
 protected:
+    void SetUp() override { state.OutputDir = out.path() + "/"; }
+
     void Run(const std::vector<TSongRecord>& songs)
     {
         list = TListFile::CreatePrivate();
@@ -57,7 +59,7 @@ protected:
     }
 
     test::TempDir out;
-    TRunState state{.OutputDir = out.path() + "/"};
+    TRunState state;
     TListFile list = TListFile::CreatePrivate();
 };
 

@@ -1,6 +1,7 @@
 #include "songlist/ListFile.h"
 
 #include "platform/IoError.h"
+#include "songlist/Sort.h"
 #include "support/TestFiles.h"
 
 #include <cstdlib>
@@ -39,7 +40,8 @@ TSongRecord Numbered(int n)
     r.SetText(TSongField::Title, "song " + std::to_string(n));
     r.SetText(TSongField::TimeBps, "[00:01,128kbit/s]");
     r.SetFileSize(n);
-    r.bytes[2071] = static_cast<unsigned char>(n);  // the padding byte travels too
+    // The spare bits of the long-path flags travel too.
+    r.bytes[TSongRecord::kLongFlagsOffset] = static_cast<unsigned char>(n << 3);
     return r;
 }
 
@@ -132,6 +134,61 @@ TEST(ListFile, MissingTemporaryFolderIsFileNotFound)
         EXPECT_EQ(e.code(), kIoFileNotFound);
         EXPECT_EQ(e.path().rfind(dir / "missing/", 0), 0u) << e.path();
     }
+}
+
+// Paths longer than their fields are kept whole in the overflow area: read
+// back, written by index, compared whole by the sort; the area leaves no
+// file behind either.
+TEST(ListFile, LongPathsAreKeptWhole)
+{
+    test::TempDir dir;
+    ScopedTmpDir tmp(dir.path());
+    const std::string deep = "/" + std::string(260, 'd') + "/";
+    auto song = [&](const std::string& folderEnd, const std::string& name) {
+        TSongRecord r;
+        r.SetText(TSongField::Folder, deep + folderEnd);
+        r.SetText(TSongField::FileName, deep + folderEnd + name);
+        r.SetText(TSongField::Stream, deep + folderEnd + name);
+        r.SetText(TSongField::Title, name);
+        return r;
+    };
+    TListFile list = TListFile::CreatePrivate();
+    list.Append(song("b/", "1.mp3"));
+    list.Append(Numbered(7));
+    list.Append(song("a/", "2.mp3"));
+    EXPECT_TRUE(IsEmptyFolder(dir.path()));
+
+    TSongRecord r;
+    list.Read(0, r);
+    EXPECT_TRUE(r.IsLong(TSongField::Folder));
+    EXPECT_EQ(r.Text(TSongField::FileName), (deep + "b/1.mp3").substr(0, TSongRecord::kLongStart));
+    EXPECT_EQ(list.WholeText(r, TSongField::Folder), deep + "b/");
+    EXPECT_EQ(list.WholeText(r, TSongField::FileName), deep + "b/1.mp3");
+    EXPECT_EQ(list.WholeText(r, TSongField::Stream), deep + "b/1.mp3");
+    EXPECT_EQ(r.LongTextPlace(TSongField::FileName), r.LongTextPlace(TSongField::Stream));  // stored once
+    list.Read(1, r);
+    EXPECT_EQ(list.WholeText(r, TSongField::Title), "song 7");
+
+    // A record read back and written elsewhere keeps its texts; a new long
+    // text written by index is stored too.
+    list.Read(0, r);
+    list.Write(1, r);
+    list.Write(2, song("c/", "3.mp3"));
+    list.Read(1, r);
+    EXPECT_EQ(list.WholeText(r, TSongField::FileName), deep + "b/1.mp3");
+    list.Read(2, r);
+    EXPECT_EQ(list.WholeText(r, TSongField::FileName), deep + "c/3.mp3");
+    EXPECT_EQ(list.WholeText(list.RecordBytes(2), TSongField::Folder), deep + "c/");
+
+    // Folders alike in their first 247 bytes are told apart by the rest.
+    list.Write(1, song("a/", "2.mp3"));
+    sortf(list, list.Count(), [](int) {});
+    std::vector<std::string> order;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        list.Read(i, r);
+        order.emplace_back(list.WholeText(r, TSongField::FileName));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{deep + "a/2.mp3", deep + "b/1.mp3", deep + "c/3.mp3"}));
 }
 
 } // namespace

@@ -15,28 +15,46 @@ TEST(SongRecord, FieldsLandAtTheirOffsetsWithCountBytes)
     struct Row {
         TSongField field;
         std::size_t offset, capacity;
+        bool whole;  // a path: kept whole when longer than the field
     };
     const Row rows[] = {
-        {TSongField::Folder, 0, 255},      {TSongField::Author, 256, 255},
-        {TSongField::Album, 512, 255},     {TSongField::Title, 768, 255},
-        {TSongField::FileName, 1024, 255}, {TSongField::Stream, 1280, 255},
-        {TSongField::Copyright, 1536, 255}, {TSongField::Comment, 1792, 255},
-        {TSongField::SongType, 2048, 3},   {TSongField::TimeBps, 2052, 18},
+        {TSongField::Folder, 0, 255, true},       {TSongField::Author, 256, 255, false},
+        {TSongField::Album, 512, 255, false},     {TSongField::Title, 768, 255, false},
+        {TSongField::FileName, 1024, 255, true},  {TSongField::Stream, 1280, 255, true},
+        {TSongField::Copyright, 1536, 255, false}, {TSongField::Comment, 1792, 255, false},
+        {TSongField::SongType, 2048, 3, false},   {TSongField::TimeBps, 2052, 18, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.offset);
         TSongRecord r;
         r.bytes.fill(0xEE);
+        r.bytes[TSongRecord::kLongFlagsOffset] = 0;
         const std::string longer(row.capacity + 5, 'x');
         r.SetText(row.field, longer);
-        EXPECT_EQ(r.bytes[row.offset], row.capacity);  // cut to the capacity
-        EXPECT_EQ(r.bytes[row.offset + row.capacity], 'x');
-        EXPECT_EQ(r.bytes[row.offset + row.capacity + 1], 0xEE) << "wrote past the field";
+        if (row.whole) {
+            // Its start in the field, its place behind, the whole text kept.
+            EXPECT_EQ(r.bytes[row.offset], TSongRecord::kLongStart);
+            EXPECT_EQ(r.Text(row.field), longer.substr(0, TSongRecord::kLongStart));
+            EXPECT_TRUE(r.IsLong(row.field));
+            EXPECT_EQ(r.WholeText(row.field), longer);
+            EXPECT_EQ(r.bytes[TSongRecord::kLongFlagsOffset], TSongRecord::LongFlag(row.field));
+        } else {
+            EXPECT_EQ(r.bytes[row.offset], row.capacity);  // cut to the capacity
+            EXPECT_EQ(r.bytes[row.offset + row.capacity], 'x');
+            EXPECT_FALSE(r.IsLong(row.field));
+            EXPECT_EQ(r.bytes[TSongRecord::kLongFlagsOffset], 0);
+        }
+        const std::size_t behind = row.offset + row.capacity + 1;
+        if (behind != TSongRecord::kLongFlagsOffset) {
+            EXPECT_EQ(r.bytes[behind], 0xEE) << "wrote past the field";
+        }
         r.SetText(row.field, "ab");
         EXPECT_EQ(r.bytes[row.offset], 2);
         EXPECT_EQ(r.bytes[row.offset + 1], 'a');
         EXPECT_EQ(r.bytes[row.offset + 2], 'b');
         EXPECT_EQ(r.Text(row.field), "ab");
+        EXPECT_EQ(r.WholeText(row.field), "ab");
+        EXPECT_EQ(r.bytes[TSongRecord::kLongFlagsOffset], 0);
     }
     EXPECT_EQ(sizeof(TSongRecord{}.bytes), 2076u);
 }
