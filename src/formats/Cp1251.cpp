@@ -9,12 +9,6 @@ std::string Cp1251ToUtf8(std::string_view bytes) { return DecodeTagText(bytes, T
 
 std::string Utf8ToCp1251(std::string_view utf8) { return EncodeTagText(utf8, TCodePage::Cp1251); }
 
-std::size_t Utf8CharLength(std::string_view text, std::size_t i)
-{
-    char32_t cp = 0;
-    return i < text.size() ? DecodeUtf8(text, i, cp) : 0;
-}
-
 bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {

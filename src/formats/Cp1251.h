@@ -3,7 +3,6 @@
 // texts are UTF-8. The decode is total (0x98 maps to U+0098), so every byte
 // round-trips; a character that Windows-1251 lacks is encoded as "?".
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,8 +16,5 @@ std::string Utf8ToCp1251(std::string_view utf8);
 std::string DecodeFileNameForDisplay(std::string_view name);
 
 bool IsValidUtf8(std::string_view text);
-// The length of the well-formed UTF-8 character at text[i] (1 to 4); 0 when
-// the bytes there are none (overlong forms, surrogates, values above U+10FFFF).
-std::size_t Utf8CharLength(std::string_view text, std::size_t i);
 
 } // namespace pellucon

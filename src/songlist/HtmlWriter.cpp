@@ -1,6 +1,6 @@
 #include "songlist/ListWriters.h"
 
-#include "formats/Cp1251.h"
+#include "formats/Utf8.h"
 #include "songlist/BufferedOutput.h"
 
 #include <array>
@@ -115,7 +115,8 @@ void PutPath(BufferedOutput& out, std::string_view path)
             ++i;
             continue;
         }
-        const std::size_t length = Utf8CharLength(path, i);
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8Char(path, i, cp);
         if (length > 0) {
             i += length;
             continue;
