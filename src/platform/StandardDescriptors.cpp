@@ -1,6 +1,10 @@
 #include "platform/StandardDescriptors.h"
 
+#include "platform/IoError.h"
+
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +24,15 @@ bool OpenClosedStandardDescriptors() noexcept
         }
     }
     return true;
+}
+
+int FinishStandardOutput(const char* program) noexcept
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    const std::string message = IoErrorMessage(IoCodeFromErrno(errno));
+    std::fprintf(stderr, "%s: cannot write to standard output: %s.\n", program, message.c_str());
+    return 1;
 }
 
 } // namespace pellucon

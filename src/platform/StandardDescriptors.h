@@ -10,4 +10,10 @@ namespace pellucon {
 // cannot be done (no /dev/null): the program must not go on then.
 bool OpenClosedStandardDescriptors() noexcept;
 
+// Flushes standard output at the end of a program that wrote there (--help,
+// --version). Answers the exit status: 0, or 1 with "PROGRAM: cannot write to
+// standard output: Disk full." on standard error when the text did not reach
+// it (a full disk, a closed pipe).
+int FinishStandardOutput(const char* program) noexcept;
+
 } // namespace pellucon

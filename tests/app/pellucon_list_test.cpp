@@ -441,13 +441,6 @@ TEST_F(PelluconListTest, ClosedStandardErrorKeepsTheListWhole)
     EXPECT_NE(engine.at("songs.htm").find(tree / "b.mp3"), std::string::npos);
 }
 
-TEST_F(PelluconListTest, UsageThatCannotBeWrittenIsAnError)
-{
-    const Result r = Run({"--help"}, {}, {"/dev/full", false});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "pellucon-list: cannot write the usage: Disk full.\n");
-}
-
 TEST_F(PelluconListTest, ProgressOnlyOnATerminal)
 {
     const std::string seen = RunOnTerminal({"--output", out.path(), tree.path()});

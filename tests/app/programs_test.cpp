@@ -47,6 +47,21 @@ TEST(Programs, HelpAndVersionNeedNoDisplay)
     }
 }
 
+// A text that cannot reach standard output is a failure, not a silent exit 0.
+TEST(Programs, HelpAndVersionThatCannotBeWrittenFail)
+{
+    test::TempDir home;
+    for (const ProgramCase& p : kPrograms) {
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(p.name) + " " + option);
+            const test::ProgramResult r =
+                test::RunProgram({p.path, option}, NoDisplayEnvironment(home), home.path(), {"/dev/full", false});
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, std::string(p.name) + ": cannot write to standard output: Disk full.\n");
+        }
+    }
+}
+
 #ifdef PELLUCON_WINDOW_PROGRAM
 TEST(Programs, WindowWithoutDisplaySaysHowToStart)
 {

@@ -145,6 +145,7 @@ int Run(const TListCommand& command)
     return skipped > 0 ? kExitError : 0;
 }
 
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,19 +159,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pellucon-list: %s\n%s", error.what(), UsageText().c_str());
         return kExitUsage;
     }
-    if (command.help) {
-        // A usage that did not reach its reader (a full disk, a closed pipe) is a failure.
-        std::fputs(UsageText().c_str(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "pellucon-list: cannot write the usage: %s.\n",
-                         IoErrorMessage(IoCodeFromErrno(errno)).c_str());
-            return kExitError;
-        }
-        return 0;
-    }
-    if (command.version) {
-        std::fputs(VersionText().c_str(), stdout);
-        return 0;
+    if (command.help || command.version) {
+        std::fputs((command.help ? UsageText() : VersionText()).c_str(), stdout);
+        return FinishStandardOutput("pellucon-list");
     }
     return Run(command);
 }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,15 +63,6 @@ void NoPlatformHandler(QtMsgType type, const QMessageLogContext&, const QString&
     }
 }
 
-// 0 once what went to standard output reached it; 1 when it could not be
-// written (a full disk, a closed pipe).
-int FinishOutput()
-{
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return 0;
-    std::fprintf(stderr, "pellucon: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
-}
 
 } // namespace
 
@@ -83,11 +73,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            return FinishOutput();
+            return pellucon::FinishStandardOutput("pellucon");
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("pellucon %s\n", PELLUCON_VERSION);
-            return FinishOutput();
+            return pellucon::FinishStandardOutput("pellucon");
         }
     }
     if (!HaveEnv("DISPLAY") && !HaveEnv("WAYLAND_DISPLAY") && !PlatformChosen(argc, argv)) {
