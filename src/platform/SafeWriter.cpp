@@ -108,11 +108,12 @@ SafeWriter::SafeWriter(const std::string& path, SafeWriteOptions options)
             CreateUnnamed(mode);
         if (targetExisted_)
             KeepOwnerAndMode();
+        Step(SafeWriteStep::TempCreated);
     } catch (...) {
+        // No destructor runs for a writer that was never made.
         Discard();
         throw;
     }
-    Step(SafeWriteStep::TempCreated);
 }
 
 SafeWriter::~SafeWriter() { Discard(); }
