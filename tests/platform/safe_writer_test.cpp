@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,33 @@ TEST(SafeWriter, FailedWriteLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(ReadBytes(dir / "list"), "old");
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"list"});
     EXPECT_EQ(CodeOf([&] { WriteWhole(dir / "none/list", "x"); }), kIoFileNotFound);
+}
+
+// A step that fails (the hook throws) leaves the old file, or the new one
+// from the rename on, and never a temporary file.
+TEST(SafeWriter, FailureAtEveryStepLeavesNoTemporaryFile)
+{
+    for (const bool unnamed : {true, false}) {
+        for (int failing = 0; failing <= static_cast<int>(SafeWriteStep::FolderSynced); ++failing) {
+            SCOPED_TRACE(std::string(unnamed ? "unnamed " : "named ") + std::to_string(failing));
+            test::TempDir dir;
+            WriteBytes(dir / "list", "old");
+            SafeWriteOptions options;
+            options.unnamed = unnamed;
+            options.stepHook = [failing](SafeWriteStep step) {
+                if (static_cast<int>(step) == failing)
+                    throw std::runtime_error("interrupted");
+            };
+            try {
+                WriteWhole(dir / "list", "new", options);
+            } catch (const std::runtime_error&) {
+            }
+            const bool renamed = failing >= static_cast<int>(SafeWriteStep::Renamed) ||
+                                 (!unnamed && failing == static_cast<int>(SafeWriteStep::Linked));
+            EXPECT_EQ(ReadBytes(dir / "list"), renamed ? "new" : "old");
+            EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"list"});
+        }
+    }
 }
 
 TEST(SafeWriter, UnchangedFileIsNotWritten)
