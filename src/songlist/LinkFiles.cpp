@@ -12,8 +12,8 @@ namespace pellucon {
 namespace {
 
 // Link files written and flushed together: one wait for the disk for many
-// small files, a few descriptors held at a time.
-constexpr std::size_t kBatch = 32;
+// small files, a bounded number of descriptors held at a time.
+constexpr std::size_t kBatch = 256;
 constexpr std::size_t kMaxName = 255;
 constexpr std::string_view kLinkExtension = ".vql";
 
