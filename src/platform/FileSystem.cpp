@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/IoError.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <climits>
@@ -59,20 +60,6 @@ bool PathExists(const std::string& path) noexcept
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string FolderOfPath(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOfPath(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 TWriteTarget ResolveWriteTarget(const std::string& path)
 {
     // As many links as the kernel follows in one lookup.
@@ -98,7 +85,7 @@ TWriteTarget ResolveWriteTarget(const std::string& path)
             if (static_cast<std::size_t>(n) == sizeof to)
                 ThrowIoErrno(ENAMETOOLONG, path);
             const std::string next(to, static_cast<std::size_t>(n));
-            target.path = next.front() == '/' ? next : FolderOfPath(target.path) + "/" + next;
+            target.path = next.front() == '/' ? next : FolderOf(target.path) + "/" + next;
             continue;
         }
         if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)

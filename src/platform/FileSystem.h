@@ -35,11 +35,6 @@ struct TWriteTarget {
 };
 TWriteTarget ResolveWriteTarget(const std::string& path);
 
-// The folder part of a path ("." when it has none, "/" for the root) and
-// the name behind its last "/".
-std::string FolderOfPath(const std::string& path);
-std::string NameOfPath(const std::string& path);
-
 // Flushes a folder's entries, so that a rename in it reaches the disk.
 void SyncFolder(const std::string& folder);
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -84,13 +85,13 @@ SafeWriter::SafeWriter(const std::string& path, SafeWriteOptions options)
     try {
         const TWriteTarget target = ResolveWriteTarget(path);
         targetPath_ = target.path;
-        targetName_ = NameOfPath(target.path);
+        targetName_ = NameOf(target.path);
         targetExisted_ = target.exists;
         targetMode_ = target.mode;
         targetUid_ = target.uid;
         targetGid_ = target.gid;
 
-        const std::string folder = FolderOfPath(target.path);
+        const std::string folder = FolderOf(target.path);
         folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         folderReadable_ = folder_ >= 0;
         // A folder that may be written but not read: it cannot be flushed.
@@ -182,7 +183,7 @@ void SafeWriter::CreateNamed(unsigned mode)
         const std::string name = options_.temporaryName(targetName_);
         const int fd = ::openat(folder_, name.c_str(), flags, mode);
         if (fd < 0)
-            ThrowIoErrno(errno, FolderOfPath(targetPath_) + "/" + name);
+            ThrowIoErrno(errno, FolderOf(targetPath_) + "/" + name);
         file_ = File::Adopt(fd, path_);
         tempName_ = name;
         return;
@@ -322,7 +323,7 @@ void SafeWriter::CommitAll(std::vector<SafeWriter>& writers)
         w.LinkIn();
     std::set<std::string> flushed;
     for (SafeWriter& w : writers) {
-        if (flushed.insert(FolderOfPath(w.targetPath_)).second)
+        if (flushed.insert(FolderOf(w.targetPath_)).second)
             w.FlushFolder();
         else
             w.Step(SafeWriteStep::FolderSynced);

@@ -126,7 +126,7 @@ SettingsStore::SettingsStore(std::string filePath) : filePath_(std::move(filePat
 
 void SettingsStore::CreateFolder()
 {
-    std::string folder = FolderOfPath(filePath_);
+    std::string folder = FolderOf(filePath_);
     if (!MakeFolders(folder))
         throw ERegistryException("Failed to create key " + folder);
 }

@@ -253,7 +253,7 @@ TEST_F(GenerationRunTest, LongPathsReachTheListsWhole)
     EXPECT_NE(page.find("|f.vql|Far|[00:00,80kbit/s]|\r\nVQF|" + folder + "f.vqf|1000<"), std::string::npos);
     EXPECT_EQ(test::ReadBytes(out / "f.vql"), folder + "f.vqf");
 
-    options.format = 1;
+    options.format = TListFormat::Text;
     RunGeneration(state, options, callbacks);
     const std::string text = test::ReadBytes(out / "songs.bbs");
     const std::string columns = std::string(9, ' ') + "   1000  ";  // the name padded to 14, the size

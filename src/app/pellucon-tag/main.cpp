@@ -7,6 +7,7 @@
 
 #include "formats/CodePage.h"
 #include "platform/IoError.h"
+#include "platform/StandardDescriptors.h"
 #include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
 #include "tags/FieldCheck.h"
@@ -233,6 +234,8 @@ int Run(const TTagCommand& command)
 
 int main(int argc, char** argv)
 {
+    if (!OpenClosedStandardDescriptors())
+        return kExitError;
     TTagCommand command;
     try {
         command = ParseTagCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -241,11 +244,11 @@ int main(int argc, char** argv)
     }
     if (command.help) {
         Print(TagUsageText());
-        return 0;
+        return FinishStandardOutput("pellucon-tag");
     }
     if (command.version) {
         Print(TagVersionText());
-        return 0;
+        return FinishStandardOutput("pellucon-tag");
     }
     try {
         return Run(command);
