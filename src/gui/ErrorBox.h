@@ -29,4 +29,18 @@ QString ErrorBoxText(const std::exception& error);
 void ShowErrorBox(std::string_view message, std::string_view path = {});
 void ShowErrorBox(const std::exception& error);
 
+// Runs a handler's body; a failure shows the error box and ends only the
+// body. Answers whether the body ran to its end.
+template <class Body>
+bool ShowingErrors(Body&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+        return false;
+    }
+}
+
 } // namespace pellucon

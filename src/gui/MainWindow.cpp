@@ -5,13 +5,16 @@
 #include "formats/Cp1251.h"
 #include "formats/FileNameComposer.h"
 #include "formats/Text.h"
+#include "gui/ControlText.h"
 #include "gui/DirectoryListBox.h"
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
 #include "gui/PlayerHandlers.h"
+#include "gui/ProgressPainter.h"
 #include "gui/RadioGroup.h"
 #include "gui/TagCodePageMenu.h"
+#include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
@@ -34,8 +37,6 @@
 namespace pellucon {
 
 namespace {
-
-constexpr qint64 kProgressPaintMs = 50;
 
 // What the file list shows for each song type the Mask group selects.
 const char* FileListMaskOf(TScanMask mask)
@@ -61,24 +62,10 @@ std::string StartFolder()
     }
 }
 
-QString ToQString(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // Setting a control to the value it already has runs nothing.
 void SetChecked(QCheckBox* box, bool checked)
 {
     box->setChecked(checked);
-}
-
-void SetText(QLineEdit* edit, const std::string& text)
-{
-    const QString value = ToQString(text);
-    if (edit->text() != value) {
-        edit->setText(value);
-        edit->setCursorPosition(0);
-    }
 }
 
 void SetText(QComboBox* box, const std::string& text)
@@ -88,11 +75,6 @@ void SetText(QComboBox* box, const std::string& text)
         box->setEditText(value);
         box->lineEdit()->setCursorPosition(0);
     }
-}
-
-std::string Text(const QLineEdit* edit)
-{
-    return edit->text().toStdString();
 }
 
 std::string Text(const QComboBox* box)
@@ -127,7 +109,7 @@ void TForm1::SetCodePage(TCodePage page)
     if (page == codePage_)
         return;
     codePage_ = page;
-    FileListBox1Change();
+    tagHandlers_->SetCodePage(page);
 }
 
 void TForm1::CodePageChosen(TCodePage page)
@@ -150,16 +132,16 @@ const std::string& TForm1::fileListMask() const
 
 void TForm1::ConnectHandlers()
 {
-    connect(FileListBox1, &TFileListBox::changed, this, &TForm1::FileListBox1Change);
+    tagHandlers_ = new TTagHandlers(player_,
+                                    {this, FileListBox1, Edit1, Edit2, Edit3, Edit4, RichEdit1, Edit5, Edit8,
+                                     Change, Permission, Rename, flname, decyr, Stereo, kbps, Label1, Button3,
+                                     Save, Play, Stop, Pause, Percents, StatusBar1, Timer1},
+                                    this);
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TForm1::DriveComboBox1Change);
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TForm1::DirectoryListBox1Change);
     connect(Mask, &TRadioGroup::clicked, this, &TForm1::ChangeMask);
     connect(Format, &TRadioGroup::clicked, this, &TForm1::FormatClick);
     connect(headers, &QCheckBox::toggled, this, &TForm1::headersClick);
-    connect(flname, &QCheckBox::toggled, this, &TForm1::flnameClick);
-    connect(decyr, &QCheckBox::toggled, this, &TForm1::flnameClick);
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::flnameClick);
-    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::flnameClick);
     connect(Scan, &QPushButton::clicked, this, &TForm1::Initialize);
     connect(Button1, &QPushButton::clicked, this, &TForm1::SaveSettings);
     connect(Button2, &QPushButton::clicked, this, &TForm1::RestoreSettings);
@@ -170,11 +152,7 @@ void TForm1::ConnectHandlers()
 template <class Body>
 void TForm1::Guard(Body&& body)
 {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        ShowErrorBox(error);
-    }
+    ShowingErrors(std::forward<Body>(body));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -287,23 +265,6 @@ StoredSettings TForm1::CaptureSettings() const
     return values;
 }
 
-void TForm1::FileListBox1Change()
-{
-    const bool haveFile = !FileListBox1->fileName().empty();
-    Play->setEnabled(haveFile);
-    Stop->setEnabled(haveFile);
-    Pause->setEnabled(haveFile);
-    if (haveFile)
-        return;  // showing the file's tag is the tag editor's part
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, RichEdit1, Edit8})
-        edit->clear();
-    kbps->clear();
-    Stereo->clear();
-    Change[3]->setEnabled(true);
-    Change[5]->setEnabled(true);
-    Label1->hide();
-}
-
 void TForm1::DriveComboBox1Change()
 {
     Guard([&] {
@@ -375,74 +336,24 @@ void TForm1::headersClick()
     SetHeaderControlsEnabled(headers->isChecked());
 }
 
-void TForm1::flnameClick()
-{
-    const std::string file = FileListBox1->fileName();
-    if (file.empty())
-        return;
-    const TSongFileType type = SongFileType(file);
-    if (type == TSongFileType::Neither)
-        return;
-    const std::string songTitle = Text(Edit1);
-    const std::string artist = Text(Edit2);
-    const bool withArtist = flname->isChecked();
-    // An empty title (and, with the artist, an empty artist too) keeps the
-    // last proposal that had content.
-    if (songTitle.empty() && (!withArtist || artist.empty()))
-        return;
-    const std::string extension = type == TSongFileType::MP3 ? ".mp3" : ".vqf";
-    Edit8->setText(QString::fromStdString(
-        ComposeFileName(songTitle, artist, withArtist, decyr->isChecked()) + extension));
-}
-
-void TForm1::PaintProgress(bool force)
-{
-    if (!force && sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < kProgressPaintMs)
-        return;
-    sinceLastPaint_.start();
-    StatusBar1->showMessage(QString::fromStdString(DecodeFileNameForDisplay(pendingStatus_)));
-    StatusBar1->repaint();
-    Percents->setValue(pendingGauge_);
-    if (Percents->isVisible() != pendingGaugeVisible_) {
-        Percents->setVisible(pendingGaugeVisible_);
-        repaint(Percents->geometry());
-    } else if (pendingGaugeVisible_) {
-        Percents->repaint();
-    }
-}
-
 void TForm1::Initialize()
 {
     TRunOptions options = RunOptionsFromSettings(CaptureSettings(), DirectoryListBox1->directory());
     options.codePage = codePage_;
 
-    pendingStatus_ = StatusBar1->currentMessage().toStdString();
-    pendingGauge_ = Percents->value();
-    pendingGaugeVisible_ = Percents->isVisible();
-    sinceLastPaint_.invalidate();
-
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
     const TTimerHold hold(*Timer1);
+    TProgressPainter painter(*this, *StatusBar1, *Percents);
     TRunCallbacks callbacks;
-    callbacks.status = [this](const std::string& text) {
-        pendingStatus_ = text;
-        PaintProgress(false);
-    };
-    callbacks.gaugeVisible = [this](bool visible) {
-        pendingGaugeVisible_ = visible;
-        PaintProgress(true);
-    };
-    callbacks.gauge = [this](int percent) {
-        pendingGauge_ = percent;
-        PaintProgress(false);
-    };
-    callbacks.folderSkipped = [this](const std::string& folder, const EInOutError& error) {
-        pendingStatus_ = "Skipped " + folder + ": " + error.what();
-        PaintProgress(true);
+    callbacks.status = [&](const std::string& text) { painter.Status(text); };
+    callbacks.gaugeVisible = [&](bool visible) { painter.GaugeVisible(visible); };
+    callbacks.gauge = [&](int percent) { painter.Gauge(percent); };
+    callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
+        painter.Status("Skipped " + folder + ": " + error.what(), true);
     };
     Guard([&] { RunGeneration(runState_, options, callbacks); });
-    PaintProgress(true);
+    painter.Flush();
 }
 
 void TForm1::SaveSettings()

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -31,6 +30,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
 class TPlayerHandlers;
+class TTagHandlers;
 class TRadioGroup;
 class TTagCodePageMenu;
 
@@ -46,8 +46,6 @@ public:
     // The first activation's handler: settings store, OutputDir, scan flags,
     // then the stored values into the controls or the first-run store.
     void Init();
-    // Selection change of the file list.
-    void FileListBox1Change();
     // The three linked lists.
     void DriveComboBox1Change();
     void DirectoryListBox1Change();
@@ -55,7 +53,6 @@ public:
     void ChangeMask();
     void FormatClick();
     void headersClick();
-    void flnameClick();
     // "Generate!", "Save settings", "Restore default".
     void Initialize();
     void SaveSettings();
@@ -78,6 +75,8 @@ public:
     PlayerOperations& player() { return player_; }
     // Play, Pause, Stop and the timer's tick.
     TPlayerHandlers& playerHandlers() { return *playerHandlers_; }
+    // The tag editor: display, edit rules, proposal, Save.
+    TTagHandlers& tagHandlers() { return *tagHandlers_; }
 
     TRunState& runState() { return runState_; }
     bool initRan() const { return initRan_; }
@@ -103,7 +102,6 @@ private:
     void RunInitOnce();
     void SetHeaderControlsEnabled(bool enabled);
     void SetRowControlsEnabled(bool enabled);
-    void PaintProgress(bool force);
     void CodePageChosen(TCodePage page);
 
     // Runs a handler's body; a failure shows the error box and ends only it.
@@ -113,6 +111,7 @@ private:
     std::unique_ptr<PlayerLink> playerLink_;
     PlayerOperations player_;
     TPlayerHandlers* playerHandlers_ = nullptr;  // a child of the window
+    TTagHandlers* tagHandlers_ = nullptr;        // a child of the window
     std::unique_ptr<SettingsStore> settings_;
     TRunState runState_;
     TCodePage codePage_ = kDefaultCodePage;
@@ -121,11 +120,6 @@ private:
     bool shownOnce_ = false;
     bool initRan_ = false;
 
-    // What the run last reported, painted at most every 50 ms.
-    std::string pendingStatus_;
-    int pendingGauge_ = 0;
-    bool pendingGaugeVisible_ = false;
-    QElapsedTimer sinceLastPaint_;
 
     // The controls, named as their object names.
     TDirectoryListBox* DirectoryListBox1 = nullptr;

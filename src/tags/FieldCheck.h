@@ -8,18 +8,21 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellucon {
 
-// Turns UTF-8 into the tag's bytes; a character it lacks becomes "?".
+// Turns UTF-8 into the tag's bytes; a character it lacks becomes "?"
+// (TagTextEncoder of a code page, for instance).
 using TTextEncoder = std::string (*)(std::string_view utf8);
 
 struct TFieldCheck {
-    std::string missing;      // each character the code page lacks, once, in order (UTF-8)
+    // Each character the code page lacks, once, in order (UTF-8).
+    std::vector<std::string> missing;
     std::size_t storedBytes = 0;
-    bool cut = false;         // the stored bytes run past the capacity
-    std::string kept;         // the characters that fit (UTF-8)
-    std::string dropped;      // the characters cut off (UTF-8)
+    bool cut = false;      // the stored bytes run past the capacity
+    std::string kept;      // the characters that fit (UTF-8)
+    std::string dropped;   // the characters cut off (UTF-8)
 
     bool marked() const { return cut || !missing.empty(); }
 };

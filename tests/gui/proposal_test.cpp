@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "gui/FileListBox.h"
+#include "songlist/SongFiles.h"
 
 #include <QSignalSpy>
 
@@ -22,7 +23,8 @@ void ProposalTest::followsTitleArtistAndBoxes()
 {
     WindowPlace place;
     WriteBytes(place.music() + "/X.MP3", "x");
-    WriteBytes(place.music() + "/Y.VQF", "x");
+    // The file list's selection reads the file: the VQF file needs a header.
+    WriteBytes(place.music() + "/Y.VQF", VqfBytes(VqfTexts{}));
     auto form = StartWindow();
     auto* files = Control<TFileListBox>(*form, "FileListBox1");
     auto* title = Control<QLineEdit>(*form, "Edit1");
