@@ -1,10 +1,9 @@
 #include "tags/TagSave.h"
 
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/IoError.h"
 
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace pellucon {
 
@@ -44,15 +43,12 @@ TVqfHeader VqfHeaderToWrite(const TVqfHeader& asRead, const TTagEdits& edits, co
     return out;
 }
 
-// A read-only file is never written: not in place, nor replaced by a copy,
-// whoever runs the program (root could open it for writing).
+// A song is written in place only where a file written whole may be: a
+// read-only file is never written (whoever runs the program: root could open
+// it for writing), nor one reached through another user's link.
 void RefuseReadOnly(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        ThrowIoErrno(errno, path);
-    if ((st.st_mode & S_IWUSR) == 0)
-        throw EInOutError(kIoAccessDenied, path);
+    ResolveWriteTarget(path);
 }
 
 void SetNames(TTagSavePlan& plan, std::string title, std::string artist, const TRenameRule& rule)

@@ -8,8 +8,8 @@
 // appended: the file grows by 128 bytes); a VQF file gets its header chunks
 // rewritten in place when their length stays, else through the
 // "-incomplete." copy. A file of neither type is left alone. A file without
-// its owner's write permission is refused ("File access denied") before
-// anything is written, for root too.
+// its owner's write permission, or reached through a link of another user,
+// is refused ("File access denied") before anything is written, for root too.
 
 #include "formats/Id3v1.h"
 #include "formats/Vqf.h"

@@ -343,6 +343,17 @@ TEST_F(TagSaveTest, AReadOnlyFileEndsTheRunAndIsLeftAsItWas)
     }
 }
 
+TEST_F(TagSaveTest, ALinkOfAnotherUserIsNotWrittenThrough)
+{
+    const std::string target = Mp3Bytes(300);
+    WriteBytes(Path("target.bin"), target);
+    ASSERT_EQ(::symlink(Path("target.bin").c_str(), Path("link.mp3").c_str()), 0);
+    ASSERT_EQ(::lchown(Path("link.mp3").c_str(), 4321, 4321), 0);
+    job.edits.title = "x";
+    EXPECT_THROW(Run({"link.mp3"}), EInOutError);
+    EXPECT_EQ(ReadBytes(Path("target.bin")), target);
+}
+
 TEST_F(TagSaveTest, AFileShorterThanATagEndsTheRun)
 {
     WriteBytes(Path("short.mp3"), "tiny");
