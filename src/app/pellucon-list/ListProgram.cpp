@@ -1,0 +1,168 @@
+#include "ListProgram.h"
+
+#include "CommandLine.h"
+#include "ListSettings.h"
+#include "ProgressLine.h"
+
+#include "platform/IoError.h"
+#include "platform/Paths.h"
+#include "platform/StandardDescriptors.h"
+#include "settings/SettingsStore.h"
+#include "songlist/GenerationRun.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pellucon {
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+// "pellucon-list: PATH: MESSAGE." The full stop is added when missing.
+std::string ErrorLine(const std::string& path, std::string message)
+{
+    if (message.empty() || message.back() != '.')
+        message += '.';
+    return "pellucon-list: " + (path.empty() ? "" : path + ": ") + message;
+}
+
+// FOLDER and --output must be folders: say so plainly, before the walk and
+// not after it, rather than failing on "PATH/". The message names the path
+// as given, without the "/" the run appends.
+void CheckIsFolder(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        ThrowIoErrno(errno, path);
+    if (!S_ISDIR(st.st_mode))
+        throw EInOutError(kIoFileNotFound, "Not a folder", path);
+}
+
+// Fails before the walk, not after it, when the lists cannot go there.
+void CheckOutputFolder(const std::string& outputDir)
+{
+    CheckIsFolder(outputDir);
+    if (::faccessat(AT_FDCWD, outputDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        ThrowIoErrno(errno, outputDir);
+}
+
+std::string SecondsText(std::chrono::steady_clock::duration elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+std::string Summary(const TRunState& state, const TRunOptions& options, int skipped,
+                    std::chrono::steady_clock::duration elapsed)
+{
+    std::string text = std::to_string(state.SongTotal) + (state.SongTotal == 1 ? " song" : " songs");
+    if (skipped > 0)
+        text += " (" + std::to_string(skipped) + " skipped)";
+    switch (options.format) {
+    case TListFormat::Html: text += ", list written to " + state.OutputDir + "songs.htm"; break;
+    case TListFormat::Text: text += ", list written to " + state.OutputDir + "songs.bbs"; break;
+    case TListFormat::None: text += ", no list written (no format chosen)"; break;
+    }
+    return text + ", in " + SecondsText(elapsed) + ".";
+}
+
+int Run(const TListCommand& command)
+{
+    const auto started = std::chrono::steady_clock::now();
+    TProgressLine progress(!command.quiet && ::isatty(STDERR_FILENO) == 1);
+
+    StoredSettings defaults;
+    TCodePage storedCodePage = kDefaultCodePage;
+    SettingsStore store;
+    try {
+        defaults = ReadListDefaults(store);
+        if (!command.codePage)
+            storedCodePage = ReadListCodePage(store);
+    } catch (const ERegistryException& error) {
+        progress.Message(ErrorLine(store.filePath(), error.what()));
+        return kExitError;
+    }
+
+    TRunState state;
+    TListRun run;
+    int skipped = 0;  // songs and folders left out under --keep-going
+    try {
+        run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage);
+        // Both types at start-up, as in the window; a mask chosen narrows them.
+        state.ScanMP3 = true;
+        state.ScanVQF = true;
+        ApplyScanMask(run.mask, state);
+        state.OutputDir = run.outputDir;
+        CheckIsFolder(run.options.ScanFolder);
+        if (run.options.format != TListFormat::None)
+            CheckOutputFolder(state.OutputDir);
+
+        TRunCallbacks callbacks;
+        callbacks.phase = [&](TRunPhase phase) {
+            if (phase == TRunPhase::Sort)
+                progress.SortStarted();
+        };
+        callbacks.gauge = [&](int percent) { progress.SortPercent(percent); };
+        callbacks.fileExamined = [&] { progress.FileExamined(state.SongCount); };
+        callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
+            progress.Message(ErrorLine(folder, std::string("folder skipped: ") + error.what()));
+            if (command.keepGoing)
+                ++skipped;
+        };
+        if (command.keepGoing)
+            callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
+                progress.Message(ErrorLine(path, std::string("song skipped: ") + error.what()));
+                ++skipped;
+            };
+        RunGeneration(state, run.options, callbacks);
+    } catch (const EInOutError& error) {
+        progress.Message(ErrorLine(error.path(), error.what()));
+        return kExitError;
+    } catch (const std::bad_alloc&) {
+        progress.Message(ErrorLine({}, "Out of memory"));
+        return kExitError;
+    } catch (const std::exception& error) {
+        progress.Message(ErrorLine({}, error.what()));
+        return kExitError;
+    }
+    progress.Finish("Finished.\n" + Summary(state, run.options, skipped,
+                                            std::chrono::steady_clock::now() - started));
+    return skipped > 0 ? kExitError : 0;
+}
+
+
+} // namespace
+
+int RunPelluconList(int argc, char** argv)
+{
+    if (!OpenClosedStandardDescriptors())
+        return kExitError;
+    TListCommand command;
+    try {
+        command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EUsageError& error) {
+        std::fprintf(stderr, "pellucon-list: %s\n%s", error.what(), UsageText().c_str());
+        return kExitUsage;
+    }
+    if (command.help || command.version) {
+        std::fputs((command.help ? UsageText() : VersionText()).c_str(), stdout);
+        return FinishStandardOutput("pellucon-list");
+    }
+    return Run(command);
+}
+
+} // namespace pellucon
