@@ -4,7 +4,7 @@
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
-#include "gui/FolderEntries.h"
+#include "platform/FolderEntries.h"
 
 #include <QApplication>
 #include <QHeaderView>

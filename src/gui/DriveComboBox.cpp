@@ -1,50 +1,22 @@
 #include "gui/DriveComboBox.h"
 
+#include "platform/MountRules.h"
+
 #include <QSignalBlocker>
 #include <QStorageInfo>
-
-#include <algorithm>
-#include <set>
 
 namespace pellucon {
 
 namespace {
 
-bool IsPseudoFileSystem(const QByteArray& type)
+// The mounted file systems as the rules see them.
+std::vector<TMount> Mounts()
 {
-    static const std::set<QByteArray> pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "mqueue", "debugfs",
-        "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs",
-        "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "ramfs", "squashfs",
-        "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal", "overlay-lower",
-    };
-    return pseudo.count(type) != 0;
-}
-
-// System folders that hold mounts of the system's own, not the user's.
-bool IsSystemMountPoint(const std::string& root)
-{
-    for (const char* prefix : {"/proc", "/sys", "/dev", "/run", "/boot/efi", "/snap", "/var/lib"}) {
-        const std::string p = prefix;
-        if (root == p || root.compare(0, p.size() + 1, p + "/") == 0) {
-            // Removable media are mounted below /run/media.
-            return root.compare(0, 11, "/run/media/") != 0;
-        }
-    }
-    return false;
-}
-
-bool Contains(const std::string& root, const std::string& folder)
-{
-    if (root == "/")
-        return !folder.empty() && folder[0] == '/';
-    return folder == root || (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0
-                              && folder[root.size()] == '/');
-}
-
-std::string RootOf(const QStorageInfo& volume)
-{
-    return volume.rootPath().toStdString();
+    std::vector<TMount> mounts;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        mounts.push_back({volume.rootPath().toStdString(), volume.fileSystemType().toStdString(),
+                          volume.name().toStdString(), volume.isValid()});
+    return mounts;
 }
 
 } // namespace
@@ -52,33 +24,14 @@ std::string RootOf(const QStorageInfo& volume)
 std::vector<TDrive> MountedDrives()
 {
     std::vector<TDrive> drives;
-    std::set<std::string> seen;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const std::string root = RootOf(volume);
-        if (!volume.isValid() || root.empty() || seen.count(root))
-            continue;
-        if (root != "/" && (IsPseudoFileSystem(volume.fileSystemType()) || IsSystemMountPoint(root)))
-            continue;
-        seen.insert(root);
-        QString label = volume.rootPath();
-        const QString name = volume.name();
-        if (!name.isEmpty() && name != label)
-            label += QStringLiteral(" [") + name + QStringLiteral("]");
-        drives.push_back({root, label});
-    }
-    std::sort(drives.begin(), drives.end(), [](const TDrive& a, const TDrive& b) { return a.root < b.root; });
+    for (const TDriveEntry& entry : DrivesToShow(Mounts()))
+        drives.push_back({entry.root, QString::fromStdString(entry.label)});
     return drives;
 }
 
 std::string DriveRootOf(const std::string& folder)
 {
-    std::string best = "/";
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const std::string root = RootOf(volume);
-        if (root.size() > best.size() && Contains(root, folder))
-            best = root;
-    }
-    return best;
+    return DriveRootOf(Mounts(), folder);
 }
 
 TDriveComboBox::TDriveComboBox(QWidget* parent)

@@ -1,7 +1,7 @@
 #include "gui/FileListBox.h"
 
 #include "formats/Cp1251.h"
-#include "gui/FolderEntries.h"
+#include "platform/FolderEntries.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "gui/DirectoryListBox.h"
 #include "gui/DriveComboBox.h"
 #include "gui/FileListBox.h"
-#include "gui/FolderEntries.h"
+#include "platform/FolderEntries.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,39 +51,10 @@ QTreeWidgetItem* ItemOf(TDirectoryListBox& list, const std::string& path)
 class ListsTest : public QObject {
     Q_OBJECT
 private slots:
-    void mask_data();
-    void mask();
     void listsFollowEachOther();
     void selectionAndRawNames();
     void driveThatCannotBeRead();
 };
-
-void ListsTest::mask_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("mask");
-    QTest::addColumn<bool>("matches");
-    QTest::newRow("case-insensitive") << "Song.MP3" << "*.mp3" << true;
-    QTest::newRow("second pattern") << "a.mp3" << "*.VQF;*.MP3" << true;
-    QTest::newRow("first pattern") << "a.vqf" << "*.VQF;*.MP3" << true;
-    QTest::newRow("longer extension") << "a.mp3x" << "*.mp3" << false;
-    QTest::newRow("no dot") << "mp3" << "*.mp3" << false;
-    QTest::newRow("two dots") << "a.b.mp3" << "*.mp3" << true;
-    QTest::newRow("empty mask") << "a.mp3" << "" << false;
-    QTest::newRow("empty pattern skipped") << "a.mp3" << ";*.mp3" << true;
-    QTest::newRow("question mark") << "ab" << "a?" << true;
-    QTest::newRow("question mark needs a character") << "a" << "a?" << false;
-    QTest::newRow("star in the middle") << "abxcd" << "ab*cd" << true;
-    QTest::newRow("non-ASCII bytes pass") << "\xc3\x9c" "ber.MP3" << "*.mp3" << true;
-}
-
-void ListsTest::mask()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, mask);
-    QFETCH(bool, matches);
-    QCOMPARE(MatchesMask(name.toStdString(), mask.toStdString()), matches);
-}
 
 void ListsTest::listsFollowEachOther()
 {

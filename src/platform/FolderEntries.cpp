@@ -1,4 +1,4 @@
-#include "gui/FolderEntries.h"
+#include "platform/FolderEntries.h"
 
 #include "platform/FolderListing.h"
 
