@@ -84,10 +84,16 @@ std::string Text(const QComboBox* box)
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, QWidget* parent)
+TForm1::SettingsStoreFactory TForm1::UserSettingsStore()
+{
+    return [] { return std::make_unique<SettingsStore>(); };
+}
+
+TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory makeSettings, QWidget* parent)
     : QWidget(parent)
     , playerLink_(playerLink ? std::move(playerLink) : std::make_unique<NoPlayerLink>())
     , player_(*playerLink_, [this] { return Text(Edit6); })
+    , makeSettings_(makeSettings ? std::move(makeSettings) : UserSettingsStore())
 {
     startFolder_ = StartFolder();
     CreateControls();
@@ -116,13 +122,18 @@ void TForm1::CodePageChosen(TCodePage page)
 {
     SetCodePage(page);
     Guard([&] {
-        if (!settings_) {
-            auto store = std::make_unique<SettingsStore>();
-            store->Open();
-            settings_ = std::move(store);
-        }
-        StoreCodePageSetting(*settings_, CodePageNumber(page));
+        StoreCodePageSetting(Settings(), CodePageNumber(page));
     });
+}
+
+SettingsStore& TForm1::Settings()
+{
+    if (!settings_) {
+        std::unique_ptr<SettingsStore> store = makeSettings_();
+        store->Open();
+        settings_ = std::move(store);
+    }
+    return *settings_;
 }
 
 const std::string& TForm1::fileListMask() const
@@ -195,9 +206,7 @@ void TForm1::Init()
 {
     bool opened = false;
     Guard([&] {
-        auto store = std::make_unique<SettingsStore>();
-        store->Open();
-        settings_ = std::move(store);
+        Settings();
         opened = true;
     });
     // Set up even when the store failed, so that a run still has a place to
@@ -359,12 +368,7 @@ void TForm1::Initialize()
 void TForm1::SaveSettings()
 {
     Guard([&] {
-        if (!settings_) {
-            auto store = std::make_unique<SettingsStore>();
-            store->Open();
-            settings_ = std::move(store);
-        }
-        StoreSettings(*settings_, CaptureSettings());
+        StoreSettings(Settings(), CaptureSettings());
     });
 }
 

@@ -9,6 +9,7 @@
 #include "songlist/GenerationRun.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,10 +38,16 @@ class TTagCodePageMenu;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // Makes the window's settings store when it is first needed.
+    using SettingsStoreFactory = std::function<std::unique_ptr<SettingsStore>()>;
+    // The user's settings file ($XDG_CONFIG_HOME/pellucon/settings.ini).
+    static SettingsStoreFactory UserSettingsStore();
+
     // The window talks to the player through `playerLink`: the program hands
     // in the session bus's, tests their own; by default there is no player.
+    // Its settings store comes from `makeSettings`.
     explicit TForm1(std::unique_ptr<PlayerLink> playerLink = std::make_unique<NoPlayerLink>(),
-                    QWidget* parent = nullptr);
+                    SettingsStoreFactory makeSettings = UserSettingsStore(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The first activation's handler: settings store, OutputDir, scan flags,
@@ -112,6 +119,11 @@ private:
     PlayerOperations player_;
     TPlayerHandlers* playerHandlers_ = nullptr;  // a child of the window
     TTagHandlers* tagHandlers_ = nullptr;        // a child of the window
+    // The store, made and opened (its folder created) on first use; a
+    // failure raises and leaves none.
+    SettingsStore& Settings();
+
+    SettingsStoreFactory makeSettings_;
     std::unique_ptr<SettingsStore> settings_;
     TRunState runState_;
     TCodePage codePage_ = kDefaultCodePage;

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "gui/RadioGroup.h"
+#include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 
 #include <QLabel>
@@ -62,6 +63,7 @@ private slots:
     void storedValues_data();
     void storedValues();
     void unreadableSettingsShowTheErrorAndTheWindowGoesOn();
+    void settingsStoreHandedIn();
 };
 
 void StartupTest::designLayout_data()
@@ -307,4 +309,25 @@ void StartupTest::unreadableSettingsShowTheErrorAndTheWindowGoesOn()
 }
 
 QTEST_MAIN(StartupTest)
+void StartupTest::settingsStoreHandedIn()
+{
+    WindowPlace place;
+    const std::string file = place.root() + "/elsewhere/pellucon.ini";
+    int made = 0;
+    TForm1 form({}, [&] {
+        ++made;
+        return std::make_unique<SettingsStore>(file);
+    });
+    form.show();
+    QVERIFY(QTest::qWaitFor([&] { return form.initRan(); }, 5000));
+    // The first run stores into the handed-in store's file, not the user's.
+    QCOMPARE(StoredValues(file).at("created"), std::string("1"));
+    QVERIFY(!std::filesystem::exists(place.settingsFile()));
+    Control<QCheckBox>(form, "Sort")->setChecked(false);
+    Control<QPushButton>(form, "Button1")->click();
+    QCOMPARE(StoredValues(file).at("sort"), std::string("0"));
+    QCOMPARE(made, 1);  // one store for the window's life
+    QVERIFY(place.errors.isEmpty());
+}
+
 #include "startup_test.moc"
