@@ -49,25 +49,19 @@ std::string Stem(const std::string& name)
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
 }
 
-// Where a song file is opened from: its folder's path, and the open folder
-// when the walk holds one.
+// Where a song file is opened from: the folder the walk holds open, and its path.
 struct TSongSource {
     const std::string& folder;
-    TOpenFolder* openFolder;
+    TOpenFolder& openFolder;
 };
 
 // Opens the song read-only; size is the listed size, or the open file's
 // size when the listing gave none.
 File OpenSong(const TSongSource& source, const TFolderEntry& entry, int64_t& size)
 {
-    if (source.openFolder) {
-        File file = source.openFolder->OpenRead(entry.name, size);
-        if (entry.size >= 0)
-            size = entry.size;
-        return file;
-    }
-    File file = File::OpenRead(source.folder + entry.name);
-    size = entry.size >= 0 ? entry.size : file.size();
+    File file = source.openFolder.OpenRead(entry.name, size);
+    if (entry.size >= 0)
+        size = entry.size;
     return file;
 }
 
@@ -170,15 +164,9 @@ std::optional<TSongRecord> ReadSongFrom(TRunState& state, const TSongSource& sou
 
 } // namespace
 
-std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
-                                    const TFolderEntry& entry)
-{
-    return ReadSongFrom(state, TSongSource{folder, nullptr}, entry);
-}
-
 std::optional<TSongRecord> ReadSong(TRunState& state, TOpenFolder& folder, const TFolderEntry& entry)
 {
-    return ReadSongFrom(state, TSongSource{folder.path(), &folder}, entry);
+    return ReadSongFrom(state, TSongSource{folder.path(), folder}, entry);
 }
 
 } // namespace pellucon

@@ -28,10 +28,7 @@ struct TFolderEntry {
 bool IsSongCandidate(const TRunState& state, std::string_view name);
 
 // Updates SongCount and StatusPath. Answers the record to append, if the
-// entry is a song.
-std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry);
-
-// The same for the walk: the file is opened by name in the folder it holds
+// entry is a song. The file is opened by name in the folder the walk holds
 // open (folder.path() is the folder).
 std::optional<TSongRecord> ReadSong(TRunState& state, TOpenFolder& folder, const TFolderEntry& entry);
 

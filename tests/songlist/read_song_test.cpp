@@ -3,6 +3,7 @@
 
 #include "songlist/ReadSong.h"
 
+#include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
 
@@ -36,9 +37,9 @@ protected:
 
     std::optional<TSongRecord> Read(const std::string& name, const std::string& shortName = {})
     {
-        struct stat st {};
-        const int64_t size = ::stat((songs / name).c_str(), &st) == 0 ? st.st_size : 0;
-        return ReadSong(state, folder(), TFolderEntry{name, shortName, size});
+        // As the walk reads it: the listing gives no size of a regular file,
+        // so the size is the opened file's.
+        return ReadSong(state, songsFolder, TFolderEntry{name, shortName, -1});
     }
 
     static void ExpectFields(const TSongRecord& r, const Fields& f)
@@ -51,6 +52,7 @@ protected:
     }
 
     test::TempDir songs;
+    TOpenFolder songsFolder{songs.path() + "/"};
     test::TempDir out;
     TRunState state;
 };
@@ -228,7 +230,7 @@ TEST_F(ReadSongTest, FailuresNameTheFile)
     EXPECT_THROW(Read("empty.vqf"), EInOutError);
 
     try {
-        ReadSong(state, folder(), TFolderEntry{"gone.mp3", "", 5000});
+        ReadSong(state, songsFolder, TFolderEntry{"gone.mp3", "", 5000});
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.code(), kIoFileNotFound);
@@ -259,9 +261,9 @@ TEST_F(ReadSongTest, OnlyCandidatesAreOpened)
         state.StatusPath = "before";
         EXPECT_EQ(IsSongCandidate(state, c.name), c.candidate);
         if (c.candidate) {
-            EXPECT_THROW(ReadSong(state, folder(), TFolderEntry{c.name, "", 1000}), EInOutError);
+            EXPECT_THROW(ReadSong(state, songsFolder, TFolderEntry{c.name, "", 1000}), EInOutError);
         } else {
-            EXPECT_FALSE(ReadSong(state, folder(), TFolderEntry{c.name, "", 1000}));
+            EXPECT_FALSE(ReadSong(state, songsFolder, TFolderEntry{c.name, "", 1000}));
             EXPECT_EQ(state.StatusPath, "before");
         }
     }
