@@ -9,12 +9,15 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +27,24 @@
 #include <unistd.h>
 
 namespace pellucon::test {
+
+// No widget is left when the application ends. A widget that is never
+// deleted stays reachable through Qt's list of all widgets, so the leak
+// checker cannot see it; this check does, in every build.
+inline void FailOnWidgetsLeftBehind()
+{
+    const QWidgetList left = QApplication::topLevelWidgets();
+    if (left.isEmpty())
+        return;
+    for (const QWidget* widget : left)
+        std::fprintf(stderr, "widget left behind: %s \"%s\"\n", widget->metaObject()->className(),
+                     qPrintable(widget->objectName()));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+inline void CheckWidgetsAtTheEnd() { qAddPostRoutine(FailOnWidgetsLeftBehind); }
+Q_COREAPP_STARTUP_FUNCTION(CheckWidgetsAtTheEnd)
 
 // A temporary home for one test: settings below config/, the window started
 // in music/. Restores the working folder afterwards.
