@@ -4,7 +4,7 @@
 #include "gui/ErrorBox.h"
 #include "gui/FieldMarks.h"
 #include "gui/FileListBox.h"
-#include "gui/FolderEntries.h"
+#include "platform/FolderEntries.h"
 #include "gui/ProgressPainter.h"
 #include "gui/TimerHold.h"
 #include "player/PlayerOperations.h"
