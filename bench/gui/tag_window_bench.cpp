@@ -3,7 +3,8 @@
 // starts the window in FOLDER, selects every file ("Select All"), ticks the
 // title and artist boxes, "Rename file" and artist-and-title names, types the
 // same title and artist, and times the click on Save to its end (the list
-// re-read included). Prints the time, the status line and the peak memory.
+// re-read included). Prints the time, the status line, and the peak memory
+// before the click (the window with its list) and after the save.
 // Run it with XDG_CONFIG_HOME pointing at a scratch folder.
 
 #include "gui/MainWindow.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     form->findChild<QLineEdit*>("Edit1")->setText("Title");
     form->findChild<QLineEdit*>("Edit2")->setText("Artist");
     QCoreApplication::processEvents();
+    rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);  // the window with its list of the files
 
     QElapsedTimer clock;
     clock.start();
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     const QString status = form->findChild<QStatusBar*>("StatusBar1")->currentMessage();
-    std::printf("window_ms %.1f maxrss_kb %ld status %s\n", ms, usage.ru_maxrss, qPrintable(status));
+    std::printf("window_ms %.1f maxrss_kb %ld before_save_kb %ld status %s\n", ms, usage.ru_maxrss,
+                before.ru_maxrss, qPrintable(status));
     return status.startsWith(QLatin1String("Finished.")) ? 0 : 1;
 }

@@ -37,7 +37,7 @@ for r in $(seq "$runs"); do
   core_ms+=("$(field core_ms "$core_out")")
   out="$("$bin/tag_save_bench" run "$work/distinct" artist)"
   distinct_ms+=("$(field core_ms "$out")")
-  out="$("$bin/tag_window_bench" "$work/window")"
+  out="$("$bin/tag_window_bench" "$work/window" 2>/dev/null)"
   window_ms+=("$(field window_ms "$out")")
   start=$(date +%s%N)
   for f in "$work/id3tool"/*.mp3; do id3tool -t Title -r Artist "$f"; done
@@ -67,6 +67,7 @@ awk -v i="$i" -v c="$c" -v w="$w" 'BEGIN { printf "  id3tool / core: %.1fx   id3
 for n in "$count" "$((count * 10))"; do
   fresh "$work/core" "$n" && fresh "$work/window" "$n"
   core_kb=$(field maxrss_kb "$("$bin/tag_save_bench" run "$work/core" title-artist)")
-  window_kb=$(field maxrss_kb "$("$bin/tag_window_bench" "$work/window")")
-  printf '  peak memory, %6d files: core %6d KB, window %6d KB\n' "$n" "$core_kb" "$window_kb"
+  out="$("$bin/tag_window_bench" "$work/window" 2>/dev/null)"
+  printf '  peak memory, %6d files: core %6d KB; window %6d KB with its list before Save, %6d KB after\n' \
+    "$n" "$core_kb" "$(field before_save_kb "$out")" "$(field maxrss_kb "$out")"
 done
