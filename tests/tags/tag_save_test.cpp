@@ -141,6 +141,7 @@ TEST_F(TagSaveTest, VqfChunksAreWrittenInPlaceOrThroughTheCopy)
     for (const char* name : {"same.vqf", "album.vqf", "nofile.vqf"})
         WriteBytes(Path(name), original);
     ::chmod(Path("album.vqf").c_str(), 0640);
+    ASSERT_EQ(::chown(Path("album.vqf").c_str(), 4321, 4322), 0);
     const ino_t sameInode = StatOf(Path("same.vqf")).st_ino;
 
     // Same total length: title 5 -> 7, comment 7 -> 5, in place.
@@ -155,7 +156,8 @@ TEST_F(TagSaveTest, VqfChunksAreWrittenInPlaceOrThroughTheCopy)
     EXPECT_FALSE(results.back().throughCopy);
     EXPECT_TRUE(gauge.empty());
 
-    // An empty album adds an 8-byte "ALBM" chunk, through the copy; the mode stays.
+    // An empty album adds an 8-byte "ALBM" chunk, through the copy; mode,
+    // owner and group stay.
     job.edits = {};
     job.edits.album = "";
     Run({"album.vqf"});
@@ -166,6 +168,8 @@ TEST_F(TagSaveTest, VqfChunksAreWrittenInPlaceOrThroughTheCopy)
     EXPECT_EQ(withAlbum, VqfBytes(album, 70000 + 8));
     EXPECT_TRUE(results.back().throughCopy);
     EXPECT_EQ(StatOf(Path("album.vqf")).st_mode & 0777, 0640u);
+    EXPECT_EQ(StatOf(Path("album.vqf")).st_uid, 4321u);
+    EXPECT_EQ(StatOf(Path("album.vqf")).st_gid, 4322u);
     EXPECT_FALSE(std::filesystem::exists(Path("album-incomplete.vqf")));
     ASSERT_FALSE(gauge.empty());
     EXPECT_EQ(gauge.back(), 100);
