@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev
-          xvfb xauth python3-mutagen dbus fonts-liberation)
+          xvfb xauth python3-mutagen dbus fonts-liberation
+          lame ffmpeg)   # VBR files made and measured by the format tests
 packages+=("$@")
 
 missing=()

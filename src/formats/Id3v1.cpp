@@ -20,13 +20,18 @@ std::string TId3v1Tag::Field(std::size_t offset, std::size_t width) const
     return std::string(reinterpret_cast<const char*>(bytes.data() + offset), width);
 }
 
-bool ReadId3v1Tag(const File& file, int64_t length, TId3v1Tag& tag)
+bool ReadId3v1Tag(const TFileBytes& bytes, int64_t length, TId3v1Tag& tag)
 {
     // The tag is the last 128 bytes; a shorter file would put it before offset 0.
     if (length < static_cast<int64_t>(TId3v1Tag::kSize))
-        throw EInOutError(kIoReadBeyondEnd, file.path());
-    file.readAt(length - static_cast<int64_t>(TId3v1Tag::kSize), tag.bytes.data(), tag.bytes.size());
+        throw EInOutError(kIoReadBeyondEnd, bytes.path());
+    bytes.readAt(length - static_cast<int64_t>(TId3v1Tag::kSize), tag.bytes.data(), tag.bytes.size());
     return tag.HasMarker();
+}
+
+bool ReadId3v1Tag(const File& file, int64_t length, TId3v1Tag& tag)
+{
+    return ReadId3v1Tag(TFileBytes(file), length, tag);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The ID3v1 tag: the last 128 bytes of an MPEG audio file.
 
 #include "platform/File.h"
+#include "platform/FileBytes.h"
 
 #include <array>
 #include <cstddef>
@@ -37,6 +38,7 @@ struct TId3v1Tag {
 // Reads the 128 bytes at (length - 128) into tag; answers whether they begin
 // with the marker "TAG". A length below 128 is error 100.
 bool ReadId3v1Tag(const File& file, int64_t length, TId3v1Tag& tag);
+bool ReadId3v1Tag(const TFileBytes& bytes, int64_t length, TId3v1Tag& tag);
 
 // For each text field: no change, or the replacement's raw bytes.
 struct TId3v1Edits {

@@ -25,7 +25,7 @@ namespace {
 // one-byte and four-byte fields cost one system call, not twenty.
 class HeaderCursor {
 public:
-    explicit HeaderCursor(const File& file) : file_(file), size_(file.size()) {}
+    explicit HeaderCursor(const TFileBytes& file) : file_(file), size_(file.size()) {}
 
     void skip(int64_t n) { pos_ += n; }
 
@@ -73,7 +73,7 @@ private:
         pos_ += static_cast<int64_t>(n);
     }
 
-    const File& file_;
+    const TFileBytes& file_;
     int64_t size_;
     int64_t pos_ = 0;
     unsigned char window_[4096];
@@ -254,10 +254,12 @@ void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const st
 
 } // namespace
 
-TVqfHeader ReadVqfHeader(const File& file)
+TVqfHeader ReadVqfHeader(const File& file) { return ReadVqfHeader(TFileBytes(file)); }
+
+TVqfHeader ReadVqfHeader(const TFileBytes& bytes)
 {
     TVqfHeader h;
-    HeaderCursor in(file);
+    HeaderCursor in(bytes);
     in.skip(23);
     h.CommSizeByte = in.byte();
     in.skip(3);

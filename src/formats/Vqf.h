@@ -3,6 +3,7 @@
 // text chunks NAME, COMT, "(c) ", FILE (optional), AUTH, ALBM (optional).
 
 #include "platform/File.h"
+#include "platform/FileBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@ struct TVqfHeader {
 // Reads the header from offset 0. A chunk length that points past the end of
 // the file fails with error 100 before anything of that size is allocated.
 TVqfHeader ReadVqfHeader(const File& file);
+TVqfHeader ReadVqfHeader(const TFileBytes& bytes);
 
 // 36 plus, for every text chunk, 8 plus its text length.
 int64_t VqfHeaderLength(const TVqfHeader& header);

@@ -138,3 +138,90 @@ TEST(MpegAudio, FileShorterThanItsListedLengthIsReadBeyondEnd)
 
 } // namespace
 } // namespace pellucon
+
+namespace pellucon {
+namespace {
+
+std::string Be32(uint32_t v) { return test::BigEndian(v); }
+
+// "Xing" (or "Info") with its flags and the counts the flags announce.
+std::string XingHeader(const char* id, uint32_t flags, uint32_t frames, uint32_t bytes)
+{
+    std::string h = std::string(id) + Be32(flags);
+    if (flags & 1)
+        h += Be32(frames);
+    if (flags & 2)
+        h += Be32(bytes);
+    return h;
+}
+
+struct TimingCase {
+    const char* name;
+    std::string bytes;
+    uint16_t bitRate;
+    int64_t seconds;
+    bool vbr;
+};
+
+TEST(MpegTiming, VbrHeadersGiveTimeAndAverageRate)
+{
+    const std::string tag = "TAG" + std::string(125, '\0');
+    const TimingCase cases[] = {
+        // 1000 frames of 1152 samples at 44.1 kHz: 26.1 s; 418000 bytes: 128.01 kbit/s.
+        {"mpeg1_stereo_xing_at_36",
+         Bytes(4000, {{0, "\xFF\xFB\x50\x64"}, {36, XingHeader("Xing", 3, 1000, 418000)}}), 128, 26, true},
+        {"mpeg1_mono_xing_at_21",
+         Bytes(4000, {{0, "\xFF\xFB\x50\xC4"}, {21, XingHeader("Xing", 15, 1000, 418000)}}), 128, 26, true},
+        // MPEG-2 at 22.05 kHz, 576 samples a frame: 26.1 s, 64.006 kbit/s.
+        {"mpeg2_stereo_xing_at_21",
+         Bytes(4000, {{0, "\xFF\xF3\x90\x44"}, {21, XingHeader("Xing", 3, 1000, 209000)}}), 64, 26, true},
+        // MPEG 2.5 at 11.025 kHz, mono: 52.2 s, 15.3 kbit/s.
+        {"mpeg25_mono_xing_at_13",
+         Bytes(4000, {{0, "\xFF\xE3\x90\xC0"}, {13, XingHeader("Xing", 3, 1000, 100000)}}), 15, 52, true},
+        // "VBRI": bytes, then frames, 32 bytes behind the frame header.
+        {"vbri_at_36",
+         Bytes(4000, {{0, "\xFF\xFB\x90\x64"}, {36, "VBRI\x00\x01\x00\x00\x00\x50"s + Be32(836000) + Be32(2000)}}),
+         128, 52, true},
+        // No byte count: the audio is the file behind the first frame's start, less the ID3v1 tag.
+        {"xing_frames_only",
+         Bytes(100000, {{0, "\xFF\xFB\x90\x64"}, {36, XingHeader("Xing", 1, 100, 0)}, {100000 - 128, tag}}),
+         306, 2, true},
+        {"xing_behind_id3v2",
+         Bytes(4000, {{0, Id3v2Head("\x00\x00\x02\x01"s)}, {267, "\xFF\xFB\x50\x64"},
+                      {267 + 36, XingHeader("Xing", 3, 1000, 418000)}}),
+         128, 26, true},
+        // A constant-rate file: its "Info" header changes nothing (16000 bytes at 128 kbit/s: 1 s).
+        {"info_is_constant_rate",
+         Bytes(16000, {{0, "\xFF\xFB\x90\x64"}, {36, XingHeader("Info", 3, 1000, 418000)}}), 128, 1, false},
+        {"xing_without_frame_count",
+         Bytes(16000, {{0, "\xFF\xFB\x90\x64"}, {36, XingHeader("Xing", 2, 0, 418000)}}), 128, 1, false},
+        {"xing_zero_frames",
+         Bytes(16000, {{0, "\xFF\xFB\x90\x64"}, {36, XingHeader("Xing", 3, 0, 418000)}}), 128, 1, false},
+        // Layer II frames carry no VBR header; nor does a mono frame at the stereo offset.
+        {"layer2_ignored",
+         Bytes(16000, {{0, "\xFF\xFD\x80\x64"}, {36, XingHeader("Xing", 3, 1000, 418000)}}), 128, 1, false},
+        {"mono_xing_at_stereo_offset",
+         Bytes(16000, {{0, "\xFF\xFB\x90\xC4"}, {36, XingHeader("Xing", 3, 1000, 418000)}}), 128, 1, false},
+        // Cut inside the header: no VBR header, and no error either.
+        {"cut_inside_xing", Bytes(130, {{0, "\xFF\xFB\x90\x64"}, {36, "Xing"}}), 128, 0, false},
+        {"unknown_rate_no_time", Bytes(16000, {{0, "\xFF\xFB\x00\x64"}}), 0, 0, false},
+    };
+    test::TempDir dir;
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "song.mp3";
+        test::WriteBytes(path, c.bytes);
+        const File file = File::OpenRead(path);
+        const TMpegTiming timing = GetMpegTiming(file, file.size());
+        EXPECT_EQ(timing.BitRate, c.bitRate);
+        EXPECT_EQ(timing.Seconds, c.seconds);
+        EXPECT_EQ(timing.Vbr, c.vbr);
+        // The first frame's own rate is still what GetBitRate answers.
+        if (!c.vbr) {
+            EXPECT_EQ(GetBitRate(file), c.bitRate);
+        }
+    }
+}
+
+} // namespace
+} // namespace pellucon

@@ -1,0 +1,80 @@
+#include "platform/FileBytes.h"
+
+#include "platform/IoError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pellucon {
+
+TFileBytes::TFileBytes(const File& file) : file_(file), size_(-1) {}
+
+TFileBytes::TFileBytes(const File& file, int64_t length, std::size_t missRead)
+    : file_(file), size_(length), missRead_(missRead)
+{
+}
+
+int64_t TFileBytes::size() const
+{
+    if (size_ < 0)
+        size_ = file_.size();
+    return size_;
+}
+
+std::size_t TFileBytes::ReadBlock(int64_t offset, std::size_t n) { return AddBlock(offset, n); }
+
+std::size_t TFileBytes::AddBlock(int64_t offset, std::size_t n) const
+{
+    Block block{offset, std::string(n, '\0'), false};
+    const std::size_t got = file_.readSomeAt(offset, block.bytes.data(), n);
+    ++fileReads_;
+    block.bytes.resize(got);
+    block.reachesEnd = got < n;
+    blocks_.push_back(std::move(block));
+    return got;
+}
+
+const TFileBytes::Block* TFileBytes::Covering(int64_t offset, std::size_t n) const
+{
+    for (const Block& block : blocks_) {
+        const int64_t end = block.offset + static_cast<int64_t>(block.bytes.size());
+        if (offset < block.offset || offset > end)
+            continue;
+        if (offset + static_cast<int64_t>(n) <= end || block.reachesEnd)
+            return &block;
+    }
+    return nullptr;
+}
+
+std::size_t TFileBytes::FetchSome(int64_t offset, void* buffer, std::size_t n) const
+{
+    if (offset < 0)
+        throw EInOutError(kIoReadBeyondEnd, file_.path());
+    if (const Block* block = Covering(offset, n)) {
+        const auto from = static_cast<std::size_t>(offset - block->offset);
+        const std::size_t got = std::min(n, block->bytes.size() - from);
+        std::memcpy(buffer, block->bytes.data() + from, got);
+        return got;
+    }
+    if (missRead_ == 0 || n >= missRead_) {
+        ++fileReads_;
+        return file_.readSomeAt(offset, buffer, n);
+    }
+    const std::size_t got = AddBlock(offset, missRead_);
+    const std::size_t used = std::min(n, got);
+    std::memcpy(buffer, blocks_.back().bytes.data(), used);
+    return used;
+}
+
+void TFileBytes::readAt(int64_t offset, void* buffer, std::size_t n) const
+{
+    if (FetchSome(offset, buffer, n) != n)
+        throw EInOutError(kIoReadBeyondEnd, file_.path());
+}
+
+std::size_t TFileBytes::readSomeAt(int64_t offset, void* buffer, std::size_t n) const
+{
+    return FetchSome(offset, buffer, n);
+}
+
+} // namespace pellucon

@@ -1,0 +1,63 @@
+#pragma once
+// The bytes of one file as a format reader sees them. Reads are answered from
+// blocks read earlier (the head of the file, its tail) where those cover
+// them, and from the open file otherwise. A reader written against this class
+// gives the same answers, and raises the same errors, whether it reads the
+// file piece by piece or a probe has read the file's head in one go.
+
+#include "platform/File.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pellucon {
+
+class TFileBytes {
+public:
+    // Every read goes to file, exactly as asked; size() is the file's own.
+    explicit TFileBytes(const File& file);
+    // The file of the given length (its listed size). A read that no block
+    // covers reads at least missRead bytes there and keeps them as a block,
+    // so that readers that look at neighbouring offsets cost one read.
+    TFileBytes(const File& file, int64_t length, std::size_t missRead);
+
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+
+    // Reads up to n bytes at offset into a block of its own; answers the
+    // bytes read (fewer than n only at the end of the file).
+    std::size_t ReadBlock(int64_t offset, std::size_t n);
+
+    // Exactly n bytes at offset; fewer available, or a negative offset, is
+    // error 100 ("Read beyond end of file").
+    void readAt(int64_t offset, void* buffer, std::size_t n) const;
+    // Up to n bytes at offset; fewer only at the end of the file.
+    std::size_t readSomeAt(int64_t offset, void* buffer, std::size_t n) const;
+
+    int64_t size() const;
+    const std::string& path() const noexcept { return file_.path(); }
+    // Reads made of the file itself, blocks included.
+    int fileReads() const noexcept { return fileReads_; }
+
+private:
+    struct Block {
+        int64_t offset;
+        std::string bytes;
+        bool reachesEnd;  // read short: the file ends where the block ends
+    };
+    // The block that answers n bytes at offset: it holds them all, or it
+    // holds what the file has there up to its end.
+    const Block* Covering(int64_t offset, std::size_t n) const;
+    std::size_t AddBlock(int64_t offset, std::size_t n) const;
+    std::size_t FetchSome(int64_t offset, void* buffer, std::size_t n) const;
+
+    const File& file_;
+    mutable int64_t size_;
+    std::size_t missRead_ = 0;
+    mutable std::vector<Block> blocks_;
+    mutable int fileReads_ = 0;
+};
+
+} // namespace pellucon
