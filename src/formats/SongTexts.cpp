@@ -38,25 +38,34 @@ TSongTexts TrimmedSongTexts(TSongTexts texts)
     return texts;
 }
 
-TSongRead ReadSongTexts(const File& file, int64_t size, TSongFileType type)
+void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read)
 {
-    TSongRead read;
     read.type = type;
     if (type == TSongFileType::MP3) {
-        read.isMpegAudio = IsMpegAudio(file, size);
+        read.isMpegAudio = IsMpegAudio(bytes, size);
         if (!read.isMpegAudio)
-            return read;
+            return;
         TId3v1Tag tag;
-        read.hasId3v1Tag = ReadId3v1Tag(file, size, tag);
+        read.hasId3v1Tag = ReadId3v1Tag(bytes, size, tag);
         if (read.hasId3v1Tag)
             read.texts = Id3v1SongTexts(tag);
-        read.bitRate = GetBitRate(file);
+        const TMpegTiming timing = GetMpegTiming(bytes, size);
+        read.bitRate = timing.BitRate;
+        read.seconds = timing.Seconds;
     } else if (type == TSongFileType::VQF) {
-        const TVqfHeader header = ReadVqfHeader(file);
+        const TVqfHeader header = ReadVqfHeader(bytes);
         read.texts = VqfSongTexts(header);
         read.bitRate = header.BitRate;
         read.channelByte = header.ChannelByte;
     }
+}
+
+TSongRead ReadSongTexts(const File& file, int64_t size, TSongFileType type)
+{
+    // The header fields come in blocks, not in a read each.
+    constexpr std::size_t kBlock = 4096;
+    TSongRead read;
+    ReadSongTexts(TFileBytes(file, size, kBlock), size, type, read);
     return read;
 }
 

@@ -8,6 +8,7 @@
 #include "formats/Text.h"
 #include "formats/Vqf.h"
 #include "platform/File.h"
+#include "platform/FileBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,9 @@ struct TSongRead {
     // MP3: the file passed IsMpegAudio; nothing else is read when it did not.
     bool isMpegAudio = false;
     bool hasId3v1Tag = false;
-    uint16_t bitRate = 0;     // kbit/s, 0 when unknown
+    // kbit/s, 0 when unknown; for a VBR MP3 the average over its audio.
+    uint16_t bitRate = 0;
+    int64_t seconds = 0;      // MP3: the playing time, whole seconds
     uint8_t channelByte = 0;  // VQF: 1 stereo, 0 mono, other values mean nothing
     TSongTexts texts;         // MP3 texts trimmed, VQF texts as stored
 };
@@ -47,5 +50,8 @@ struct TSongRead {
 // the tag and the bit rate; for VQF the header. A file of neither type is not
 // read. Failures raise EInOutError.
 TSongRead ReadSongTexts(const File& file, int64_t size, TSongFileType type);
+// The same over bytes read ahead. read is filled as the reading goes, so
+// that after a failure it tells what was found before it (isMpegAudio).
+void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read);
 
 } // namespace pellucon

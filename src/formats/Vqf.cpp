@@ -21,11 +21,11 @@ namespace pellucon {
 
 namespace {
 
-// Reads the header front to back through a small window, so that the many
-// one-byte and four-byte fields cost one system call, not twenty.
+// Reads the header front to back. The many one-byte and four-byte fields
+// come out of the blocks the byte source reads, not a system call each.
 class HeaderCursor {
 public:
-    explicit HeaderCursor(const TFileBytes& file) : file_(file), size_(file.size()) {}
+    explicit HeaderCursor(const TFileBytes& bytes) : bytes_(bytes), size_(bytes.size()) {}
 
     void skip(int64_t n) { pos_ += n; }
 
@@ -50,7 +50,7 @@ public:
         if (n <= 0)
             return {};
         if (pos_ > size_ || n > size_ - pos_)
-            throw EInOutError(kIoReadBeyondEnd, file_.path());
+            throw EInOutError(kIoReadBeyondEnd, bytes_.path());
         std::string out(static_cast<std::size_t>(n), '\0');
         read(out.data(), out.size());
         return out;
@@ -59,27 +59,17 @@ public:
 private:
     void read(void* out, std::size_t n)
     {
-        if (pos_ >= winStart_ && pos_ + static_cast<int64_t>(n) <= winStart_ + winLen_) {
-            std::memcpy(out, window_ + (pos_ - winStart_), n);
-        } else if (n >= sizeof window_) {
-            file_.readAt(pos_, out, n);
-        } else {
-            winStart_ = pos_;
-            winLen_ = static_cast<int64_t>(file_.readSomeAt(pos_, window_, sizeof window_));
-            if (winLen_ < static_cast<int64_t>(n))
-                throw EInOutError(kIoReadBeyondEnd, file_.path());
-            std::memcpy(out, window_, n);
-        }
+        bytes_.readAt(pos_, out, n);
         pos_ += static_cast<int64_t>(n);
     }
 
-    const TFileBytes& file_;
+    const TFileBytes& bytes_;
     int64_t size_;
     int64_t pos_ = 0;
-    unsigned char window_[4096];
-    int64_t winStart_ = 0;
-    int64_t winLen_ = 0;
 };
+
+// Reads of the header by the file form go in blocks of this size.
+constexpr std::size_t kHeaderBlock = 4096;
 
 void AppendBigEndian(std::string& out, uint32_t value)
 {
@@ -254,7 +244,10 @@ void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const st
 
 } // namespace
 
-TVqfHeader ReadVqfHeader(const File& file) { return ReadVqfHeader(TFileBytes(file)); }
+TVqfHeader ReadVqfHeader(const File& file)
+{
+    return ReadVqfHeader(TFileBytes(file, file.size(), kHeaderBlock));
+}
 
 TVqfHeader ReadVqfHeader(const TFileBytes& bytes)
 {

@@ -117,41 +117,26 @@ std::vector<TListedEntry> ListFolder(const std::string& folder)
     return entries;
 }
 
-TOpenFolder::TOpenFolder(std::string path) : path_(std::move(path)) {}
-
-TOpenFolder::TOpenFolder(TOpenFolder&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1))
+TFolderHandle::TFolderHandle(std::string path) : path_(std::move(path))
 {
+    do {
+        fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0)
+        openErrno_ = errno;
 }
 
-TOpenFolder& TOpenFolder::operator=(TOpenFolder&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        path_ = std::move(other.path_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-TOpenFolder::~TOpenFolder() { Release(); }
-
-void TOpenFolder::Release() noexcept
+TFolderHandle::~TFolderHandle()
 {
     if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
+        ::close(fd_);
 }
 
-File TOpenFolder::OpenRead(const std::string& name, int64_t& size)
+File TFolderHandle::OpenRead(const std::string& name, int64_t& size) const
 {
     const std::string path = path_ + name;
-    if (fd_ < 0) {
-        do {
-            fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0)
-            ThrowIoErrno(errno, path);
-    }
+    if (fd_ < 0)
+        ThrowIoErrno(openErrno_, path);
     int fd;
     // Non-blocking, so that a fifo put in the file's place is refused below
     // instead of waiting for a writer; reads of a regular file do not change.

@@ -34,18 +34,15 @@ struct TListedEntry {
 std::vector<TListedEntry> ListFolder(const std::string& folder);
 
 // A folder held open so that its files are opened by name, without the
-// whole path being looked up again for each of them. The descriptor is taken
-// when the first file is opened and can be given back at any time (a walk
-// does so before it enters a sub-folder, so that only one folder is held
-// open however deep the tree); the next open takes it again.
-class TOpenFolder {
+// whole path being looked up again for each of them. Opening its files is
+// safe from several threads at once. A folder that cannot be opened is no
+// error here: each of its files then fails to open with that folder's error.
+class TFolderHandle {
 public:
-    explicit TOpenFolder(std::string path);   // path ends in "/"
-    TOpenFolder(TOpenFolder&& other) noexcept;
-    TOpenFolder& operator=(TOpenFolder&& other) noexcept;
-    TOpenFolder(const TOpenFolder&) = delete;
-    TOpenFolder& operator=(const TOpenFolder&) = delete;
-    ~TOpenFolder();
+    explicit TFolderHandle(std::string path);   // path ends in "/"
+    TFolderHandle(const TFolderHandle&) = delete;
+    TFolderHandle& operator=(const TFolderHandle&) = delete;
+    ~TFolderHandle();
 
     const std::string& path() const { return path_; }
 
@@ -53,13 +50,12 @@ public:
     // size. Anything but a regular file (a folder, a fifo) is refused as
     // access denied without being read. Failures raise EInOutError naming
     // path() + name.
-    File OpenRead(const std::string& name, int64_t& size);
-
-    void Release() noexcept;
+    File OpenRead(const std::string& name, int64_t& size) const;
 
 private:
     std::string path_;
     int fd_ = -1;
+    int openErrno_ = 0;
 };
 
 } // namespace pellucon

@@ -2,33 +2,126 @@
 
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
+#include "songlist/ReadAheadPool.h"
 #include "songlist/ReadSong.h"
+#include "songlist/SongProbe.h"
 
+#include <deque>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace pellucon {
 
 namespace {
 
-// One folder being walked: its listing and the next entry to take. The walk
-// keeps a stack of these instead of recursing, so a deep tree cannot exhaust
-// the call stack, and no folder stays open while its sub-folders are walked.
-struct TWalkLevel {
-    TOpenFolder folder;
-    std::vector<TListedEntry> entries;
-    std::size_t next = 0;
+// How many entries the read-ahead may run in front of the run: enough to keep
+// the threads busy across folders, few enough to keep memory flat and the
+// open folders few.
+constexpr std::size_t kReadAheadWindow = 256;
+
+// One entry of the walk as the run takes it, in walk order.
+struct TWalkStep {
+    enum class Kind {
+        File,           // examined: a song when type is not Neither
+        Passed,         // neither walked nor read (hidden folder, link, fifo)
+        SkippedFolder,  // a sub-folder that cannot be listed
+    };
+    Kind kind = Kind::Passed;
+    TSongFileType type = TSongFileType::Neither;
+    std::shared_ptr<const TFolderHandle> folder;  // File: where it is opened
+    std::string folderPath;                       // its folder, ending in "/"
+    TListedEntry entry;
+    std::optional<EInOutError> error;             // SkippedFolder
 };
+
+// The walk as a sequence of steps. It keeps a stack of folders instead of
+// recursing, so a deep tree cannot exhaust the call stack. A folder is held
+// open only while steps of its files are in flight: the walk lets go of it
+// before it enters a sub-folder and takes it again for the next file.
+class TWalkCursor {
+public:
+    TWalkCursor(const TRunState& state, const std::string& folder) : state_(state)
+    {
+        stack_.push_back({folder, ListFolder(folder), 0, nullptr});
+    }
+
+    bool Next(TWalkStep& step)
+    {
+        while (!stack_.empty()) {
+            Level& level = stack_.back();
+            if (level.next == level.entries.size()) {
+                stack_.pop_back();
+                continue;
+            }
+            TListedEntry& entry = level.entries[level.next++];
+            step = TWalkStep{};
+            step.folderPath = level.path;
+            switch (entry.kind) {
+            case TEntryKind::Directory: {
+                if (entry.name.front() == '.')
+                    break;  // hidden: not walked, not read
+                std::string sub = level.path + entry.name + "/";
+                std::vector<TListedEntry> entries;
+                try {
+                    entries = ListFolder(sub);
+                } catch (const EInOutError& error) {
+                    step.kind = TWalkStep::Kind::SkippedFolder;
+                    step.folderPath = std::move(sub);
+                    step.error = error;
+                    return true;
+                }
+                level.folder.reset();
+                stack_.push_back({std::move(sub), std::move(entries), 0, nullptr});  // level is stale now
+                continue;
+            }
+            case TEntryKind::File:
+                step.kind = TWalkStep::Kind::File;
+                step.type = CandidateType(state_, entry.name);
+                if (step.type != TSongFileType::Neither) {
+                    if (!level.folder)
+                        level.folder = std::make_shared<const TFolderHandle>(level.path);
+                    step.folder = level.folder;
+                }
+                break;
+            case TEntryKind::LinkToFolder:
+            case TEntryKind::Other:
+                // Never read as a song: a link to a folder is not followed, and
+                // a fifo or device could block or never end.
+                break;
+            }
+            step.entry = std::move(entry);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Level {
+        std::string path;
+        std::vector<TListedEntry> entries;
+        std::size_t next;
+        std::shared_ptr<const TFolderHandle> folder;
+    };
+    const TRunState& state_;
+    std::vector<Level> stack_;
+};
+
+TSongProbe Probe(const TWalkStep& step)
+{
+    return ProbeSong(step.type, *step.folder, TFolderEntry{step.entry.name, {}, step.entry.size});
+}
 
 // ReadSong, or nothing when the song file itself cannot be read and the
 // caller asked to go on: then the song is not counted.
-std::optional<TSongRecord> ReadSongOrSkip(TRunState& state, TOpenFolder& folder,
-                                          const TListedEntry& entry, const TRunCallbacks& callbacks)
+std::optional<TSongRecord> ReadSongOrSkip(TRunState& state, const TWalkStep& step, const TSongProbe& probe,
+                                          const TRunCallbacks& callbacks)
 {
     const int32_t counted = state.SongCount;
     try {
-        return ReadSong(state, folder, TFolderEntry{entry.name, {}, entry.size});
+        return ReadSong(state, step.folderPath, TFolderEntry{step.entry.name, {}, step.entry.size}, probe);
     } catch (const EInOutError& error) {
-        const std::string path = folder.path() + entry.name;
+        const std::string path = step.folderPath + step.entry.name;
         if (!callbacks.songSkipped || error.path() != path)
             throw;
         state.SongCount = counted;
@@ -37,68 +130,86 @@ std::optional<TSongRecord> ReadSongOrSkip(TRunState& state, TOpenFolder& folder,
     }
 }
 
-} // namespace
-
-void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
-                const TRunCallbacks& callbacks)
+// What the run does with one step, its probe made.
+void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongProbe& probe,
+          const TRunCallbacks& callbacks)
 {
-    std::vector<TWalkLevel> stack;
-    stack.push_back({TOpenFolder(folder), ListFolder(folder), 0});
-    while (!stack.empty()) {
-        TWalkLevel& level = stack.back();
-        if (level.next == level.entries.size()) {
-            stack.pop_back();
-            continue;
+    switch (step.kind) {
+    case TWalkStep::Kind::SkippedFolder:
+        if (callbacks.folderSkipped)
+            callbacks.folderSkipped(step.folderPath, *step.error);
+        return;
+    case TWalkStep::Kind::File:
+        if (step.type != TSongFileType::Neither) {
+            const std::optional<TSongRecord> record = ReadSongOrSkip(state, step, probe, callbacks);
+            if (record)
+                list.Append(*record);
         }
-        const TListedEntry& entry = level.entries[level.next++];
-        switch (entry.kind) {
-        case TEntryKind::Directory: {
-            if (entry.name.front() == '.')
-                break;  // hidden: not walked, not read
-            std::string sub = level.folder.path() + entry.name + "/";
-            std::vector<TListedEntry> entries;
-            try {
-                entries = ListFolder(sub);
-            } catch (const EInOutError& error) {
-                if (callbacks.folderSkipped)
-                    callbacks.folderSkipped(sub, error);
-                continue;
+        if (callbacks.fileExamined)
+            callbacks.fileExamined();
+        break;
+    case TWalkStep::Kind::Passed:
+        break;
+    }
+    // Every entry that is not walked is followed by the last candidate's path
+    // on the status line (empty until the first candidate is met).
+    if (callbacks.status)
+        callbacks.status(state.StatusPath);
+}
+
+void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks)
+{
+    TWalkStep step;
+    while (cursor.Next(step))
+        Take(state, list, step, step.folder ? Probe(step) : TSongProbe{}, callbacks);
+}
+
+// The walk runs ahead of the run by a window of steps; the pool probes the
+// songs among them while the run takes the oldest step, its probe done.
+void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
+               int jobs)
+{
+    TReadAheadPool pool(jobs);
+    std::deque<TWalkStep> window;
+    bool more = true;
+    for (;;) {
+        while (more && window.size() < kReadAheadWindow) {
+            TWalkStep step;
+            if (!cursor.Next(step)) {
+                more = false;
+                break;
             }
-            // One folder held open at a time: this one is opened again when
-            // the walk comes back to its next file.
-            level.folder.Release();
-            stack.push_back({TOpenFolder(std::move(sub)), std::move(entries), 0});  // level is stale now
-            continue;
+            if (step.folder)
+                pool.Submit([ahead = step] { return Probe(ahead); });
+            window.push_back(std::move(step));
         }
-        case TEntryKind::File:
-            if (IsSongCandidate(state, entry.name)) {
-                const std::optional<TSongRecord> record = ReadSongOrSkip(state, level.folder, entry, callbacks);
-                if (record)
-                    list.Append(*record);
-            }
-            if (callbacks.fileExamined)
-                callbacks.fileExamined();
-            break;
-        case TEntryKind::LinkToFolder:
-        case TEntryKind::Other:
-            // Never read as a song: a link to a folder is not followed, and a
-            // fifo or device could block or never end.
-            break;
-        }
-        // Every entry that is not walked is followed by the last candidate's
-        // path on the status line (empty until the first candidate is met).
-        if (callbacks.status)
-            callbacks.status(state.StatusPath);
+        if (window.empty())
+            return;
+        const TWalkStep step = std::move(window.front());
+        window.pop_front();
+        Take(state, list, step, step.folder ? pool.TakeNext() : TSongProbe{}, callbacks);
     }
 }
 
+} // namespace
+
+void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
+                const TRunCallbacks& callbacks, int jobs)
+{
+    TWalkCursor cursor(state, folder);
+    if (jobs <= 1)
+        WalkSerially(state, list, cursor, callbacks);
+    else
+        WalkAhead(state, list, cursor, callbacks, jobs);
+}
+
 void scandirs(TRunState& state, TListFile& list, const std::string& scanFolder,
-              const TRunCallbacks& callbacks)
+              const TRunCallbacks& callbacks, int jobs)
 {
     std::string folder = scanFolder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    WalkFolder(state, list, folder, callbacks);
+    WalkFolder(state, list, folder, callbacks, jobs);
 }
 
 } // namespace pellucon

@@ -15,11 +15,14 @@ namespace pellucon {
 // entry; a hidden folder and a link to a folder are skipped; every other file
 // is handed to ReadSong. A sub-folder that cannot be listed is skipped and
 // reported through callbacks.folderSkipped; folder itself not listable raises.
+// With jobs above 1, that many threads open and probe the songs ahead of the
+// walk; records, callbacks, ".vql" files and the first failure come exactly
+// as with one.
 void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
-                const TRunCallbacks& callbacks);
+                const TRunCallbacks& callbacks, int jobs = 1);
 
 // Starts the walk at scanFolder, with "/" appended unless it ends in one.
 void scandirs(TRunState& state, TListFile& list, const std::string& scanFolder,
-              const TRunCallbacks& callbacks);
+              const TRunCallbacks& callbacks, int jobs = 1);
 
 } // namespace pellucon

@@ -6,6 +6,9 @@
 #include "songlist/ListWriters.h"
 #include "songlist/Sort.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace pellucon {
 
 namespace {
@@ -40,6 +43,12 @@ void ApplyScanMask(TScanMask mask, TRunState& state)
     }
 }
 
+int DefaultJobs()
+{
+    const auto processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, 8);
+}
+
 void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallbacks& callbacks)
 {
     state.StatusPath.clear();
@@ -56,7 +65,7 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
     state.SongCount = 0;
 
     Begin(callbacks, TRunPhase::Walk);
-    scandirs(state, list, options.ScanFolder, callbacks);
+    scandirs(state, list, options.ScanFolder, callbacks, options.jobs > 0 ? options.jobs : DefaultJobs());
     // The HTML list links VQF songs through their link files.
     if (!state.TextList)
         WriteLinkFiles(state, list);

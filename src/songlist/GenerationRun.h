@@ -65,10 +65,17 @@ struct TRunOptions {
     // Tag texts are read in it; the text list is in code page 866 with
     // Windows-1251 and in code page 437 with Windows-1252.
     TCodePage codePage = kDefaultCodePage;
+    // Threads that read the song files: 1 reads them on the run's own thread,
+    // 0 takes DefaultJobs().
+    int jobs = 0;
 };
 
 // Where a run is, reported as each step begins.
 enum class TRunPhase { Walk, Sort, Write };
+
+// The read-ahead threads of a run when none are asked for: one per
+// processor, at most 8 (more only crowd the disk).
+int DefaultJobs();
 
 struct TRunCallbacks {
     std::function<void(const std::string& text)> status;  // the status line

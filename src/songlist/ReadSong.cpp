@@ -7,7 +7,9 @@
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
+#include "songlist/SongProbe.h"
 
+#include <exception>
 #include <string_view>
 
 namespace pellucon {
@@ -49,40 +51,24 @@ std::string Stem(const std::string& name)
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
 }
 
-// Where a song file is opened from: the folder the walk holds open, and its path.
-struct TSongSource {
-    const std::string& folder;
-    TOpenFolder& openFolder;
-};
-
-// Opens the song read-only; size is the listed size, or the open file's
-// size when the listing gave none.
-File OpenSong(const TSongSource& source, const TFolderEntry& entry, int64_t& size)
+std::optional<TSongRecord> ReadMp3Song(TRunState& state, const std::string& folder,
+                                       const TFolderEntry& entry, const TSongProbe& probe)
 {
-    File file = source.openFolder.OpenRead(entry.name, size);
-    if (entry.size >= 0)
-        size = entry.size;
-    return file;
-}
-
-std::optional<TSongRecord> ReadMp3Song(TRunState& state, const TSongSource& source,
-                                       const TFolderEntry& entry)
-{
-    const std::string& folder = source.folder;
     state.StatusPath = folder + entry.name;
-    int64_t size = 0;
-    const File file = OpenSong(source, entry, size);
-    const TSongRead song = ReadSongTexts(file, size, TSongFileType::MP3);
+    const TSongRead& song = probe.Read;
+    // A file that failed before it was accepted ends the run uncounted.
+    if (probe.Error && !song.isMpegAudio)
+        std::rethrow_exception(probe.Error);
     if (!song.isMpegAudio)
         return std::nullopt;
     ++state.SongCount;
+    if (probe.Error)
+        std::rethrow_exception(probe.Error);
 
     const std::string title = DecodeTagText(song.texts.title, state.CodePage);
     const std::string artist = DecodeTagText(song.texts.artist, state.CodePage);
     const std::string album = DecodeTagText(song.texts.album, state.CodePage);
     const std::string comment = DecodeTagText(song.texts.comment, state.CodePage);
-    const unsigned bitRate = song.bitRate;
-    const int64_t seconds = bitRate == 0 ? 0 : size * 8 / (int64_t{bitRate} * 1000);
 
     std::string author = AuthorText(artist, album, state.ComposeAuthor);
     if (author.empty())
@@ -99,22 +85,20 @@ std::optional<TSongRecord> ReadMp3Song(TRunState& state, const TSongSource& sour
     record.SetText(TSongField::SongType, "MP3");
     record.SetText(TSongField::Copyright, "");
     record.SetText(TSongField::Comment, comment);
-    record.SetText(TSongField::TimeBps, TimeBpsText(seconds, bitRate));
-    record.SetFileSize(size);
+    record.SetText(TSongField::TimeBps, TimeBpsText(song.seconds, song.bitRate));
+    record.SetFileSize(probe.Size);
     return record;
 }
 
-TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFolderEntry& entry)
+TSongRecord ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry& entry,
+                        const TSongProbe& probe)
 {
-    const std::string& folder = source.folder;
     ++state.SongCount;
     state.StatusPath = folder + entry.name;
-    TSongRead song;
-    int64_t size = 0;
-    {
-        const File file = OpenSong(source, entry, size);
-        song = ReadSongTexts(file, size, TSongFileType::VQF);
-    }
+    if (probe.Error)
+        std::rethrow_exception(probe.Error);
+    const TSongRead& song = probe.Read;
+    const int64_t size = probe.Size;
     // A bit rate of 0 has no duration: it shows as 00:00.
     const int64_t half = song.bitRate / 2;
     const int64_t seconds =
@@ -141,32 +125,46 @@ TSongRecord ReadVqfSong(TRunState& state, const TSongSource& source, const TFold
 
 } // namespace
 
-bool IsSongCandidate(const TRunState& state, std::string_view name)
+TSongFileType CandidateType(const TRunState& state, std::string_view name)
 {
     const TSongFileType type = SongFileType(name);
-    return (state.ScanMP3 && type == TSongFileType::MP3) ||
-           (state.ScanVQF && type == TSongFileType::VQF);
+    if ((state.ScanMP3 && type == TSongFileType::MP3) || (state.ScanVQF && type == TSongFileType::VQF))
+        return type;
+    return TSongFileType::Neither;
 }
 
-namespace {
-
-std::optional<TSongRecord> ReadSongFrom(TRunState& state, const TSongSource& source,
-                                        const TFolderEntry& entry)
+bool IsSongCandidate(const TRunState& state, std::string_view name)
 {
-    const TSongFileType type = SongFileType(entry.name);
-    std::optional<TSongRecord> record;
-    if (state.ScanMP3 && type == TSongFileType::MP3)
-        record = ReadMp3Song(state, source, entry);
-    if (state.ScanVQF && type == TSongFileType::VQF)
-        record = ReadVqfSong(state, source, entry);
-    return record;
+    return CandidateType(state, name) != TSongFileType::Neither;
 }
 
-} // namespace
-
-std::optional<TSongRecord> ReadSong(TRunState& state, TOpenFolder& folder, const TFolderEntry& entry)
+TSongProbe ProbeSong(TSongFileType type, const TFolderHandle& folder, const TFolderEntry& entry) noexcept
 {
-    return ReadSongFrom(state, TSongSource{folder.path(), folder}, entry);
+    return ProbeSong(type, [&](int64_t& size) {
+        File file = folder.OpenRead(entry.name, size);
+        if (entry.size >= 0)
+            size = entry.size;
+        return file;
+    });
+}
+
+std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
+                                    const TFolderEntry& entry, const TSongProbe& probe)
+{
+    switch (CandidateType(state, entry.name)) {
+    case TSongFileType::MP3: return ReadMp3Song(state, folder, entry, probe);
+    case TSongFileType::VQF: return ReadVqfSong(state, folder, entry, probe);
+    case TSongFileType::Neither: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<TSongRecord> ReadSong(TRunState& state, const TFolderHandle& folder, const TFolderEntry& entry)
+{
+    const TSongFileType type = CandidateType(state, entry.name);
+    if (type == TSongFileType::Neither)
+        return std::nullopt;
+    return ReadSong(state, folder.path(), entry, ProbeSong(type, folder, entry));
 }
 
 } // namespace pellucon

@@ -13,7 +13,9 @@
 
 namespace pellucon {
 
-class TOpenFolder;
+class TFolderHandle;
+struct TSongProbe;
+enum class TSongFileType;
 
 struct TFolderEntry {
     std::string name;        // the file system's bytes
@@ -26,10 +28,20 @@ struct TFolderEntry {
 // Whether ReadSong takes the entry at all: an MP3 name while ScanMP3 is set,
 // or a VQF name while ScanVQF is set. Nothing else is opened.
 bool IsSongCandidate(const TRunState& state, std::string_view name);
+// The type ReadSong takes the entry as; Neither when it is no candidate.
+TSongFileType CandidateType(const TRunState& state, std::string_view name);
+
+// Probes a candidate of the walk, opened by name in its open folder; the
+// listed size is kept when the listing gave one. Safe on any thread.
+TSongProbe ProbeSong(TSongFileType type, const TFolderHandle& folder, const TFolderEntry& entry) noexcept;
 
 // Updates SongCount and StatusPath. Answers the record to append, if the
-// entry is a song. The file is opened by name in the folder the walk holds
-// open (folder.path() is the folder).
-std::optional<TSongRecord> ReadSong(TRunState& state, TOpenFolder& folder, const TFolderEntry& entry);
+// entry is a song. The probe's failure is raised here, at the song's turn.
+std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
+                                    const TFolderEntry& entry, const TSongProbe& probe);
+
+// The same with the probe made here, the file opened by name in its folder
+// (folder.path() is the folder).
+std::optional<TSongRecord> ReadSong(TRunState& state, const TFolderHandle& folder, const TFolderEntry& entry);
 
 } // namespace pellucon

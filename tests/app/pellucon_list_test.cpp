@@ -313,7 +313,8 @@ TEST_F(PelluconListTest, BadCommandLinesShowTheUsage)
         {tree.path(), tree.path()},       {"--mask=ogg", tree.path()},
         {"--quiet=yes", tree.path()},     {"--sort=1", tree.path()},
         {"-x", tree.path()},              {"--output", "", tree.path()},
-        {""},
+        {""},                            {"--jobs", "0", tree.path()},
+        {"--jobs=65", tree.path()},       {"--jobs", "two", tree.path()},
     };
     for (const auto& args : cases) {
         std::string line;

@@ -162,11 +162,10 @@ TEST_F(FolderWalkTest, ListingKindsAndSizes)
 
 TEST_F(FolderWalkTest, OpenFolderOpensOnlyRegularFiles)
 {
-    TOpenFolder folder(tree.path() + "/");
+    const TFolderHandle folder(tree.path() + "/");
     int64_t size = 0;
     EXPECT_EQ(folder.OpenRead("a.mp3", size).size(), 300);
     EXPECT_EQ(size, 300);
-    folder.Release();  // taken again by the next open
     EXPECT_EQ(folder.OpenRead("filelink.mp3", size).path(), tree.path() + "/filelink.mp3");
     EXPECT_EQ(size, 300);
     const struct {
@@ -183,6 +182,15 @@ TEST_F(FolderWalkTest, OpenFolderOpensOnlyRegularFiles)
             EXPECT_EQ(e.code(), r.code);
             EXPECT_EQ(e.path(), tree.path() + "/" + r.name);
         }
+    }
+    // A folder that cannot be opened fails each of its files with its error.
+    const TFolderHandle gone(tree.path() + "/gone/");
+    try {
+        gone.OpenRead("a.mp3", size);
+        FAIL() << "opened";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoFileNotFound);
+        EXPECT_EQ(e.path(), tree.path() + "/gone/a.mp3");
     }
 }
 

@@ -52,7 +52,7 @@ protected:
     }
 
     test::TempDir songs;
-    TOpenFolder songsFolder{songs.path() + "/"};
+    const TFolderHandle songsFolder{songs.path() + "/"};
     test::TempDir out;
     TRunState state;
 };

@@ -21,6 +21,17 @@ Value ParseChoice(const std::string& option, const std::string& value,
     throw EUsageError("invalid value '" + value + "' for " + option);
 }
 
+// A whole number from 1 to 64, in decimal.
+int ParseJobs(const std::string& value)
+{
+    const bool digits = !value.empty() && value.size() <= 2 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int jobs = digits ? std::stoi(value) : 0;
+    if (jobs < 1 || jobs > 64)
+        throw EUsageError("invalid value '" + value + "' for --jobs (1 to 64)");
+    return jobs;
+}
+
 } // namespace
 
 TListCommand ParseCommandLine(const std::vector<std::string>& args)
@@ -75,7 +86,9 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
             command.output = value();
             if (command.output->empty())
                 throw EUsageError("option --output needs a folder");
-        } else if (name == "--sort")
+        } else if (name == "--jobs")
+            command.jobs = ParseJobs(value());
+        else if (name == "--sort")
             flag(command.sort, true);
         else if (name == "--no-sort")
             flag(command.sort, false);
@@ -121,6 +134,8 @@ std::string UsageText()
            "  --keep-going             skip a song that cannot be read (named on standard\n"
            "                           error) and write the list all the same; exit status 1\n"
            "                           when anything was skipped\n"
+           "  --jobs N                 threads that read the songs (default: one per processor,\n"
+           "                           at most 8; 1 reads them one after another)\n"
            "  --quiet                  show nothing but errors\n"
            "  -h, --help               show this text\n"
            "  --version                show the version\n"

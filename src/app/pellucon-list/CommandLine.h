@@ -26,6 +26,7 @@ struct TListCommand {
     std::optional<TScanMask> mask;
     std::optional<std::string> output;
     std::optional<TCodePage> codePage;  // of the tag texts
+    std::optional<int> jobs;        // threads that read the songs, 1 and up
     bool quiet = false;
     bool keepGoing = false;  // a song that cannot be read is skipped, not the end
     bool help = false;

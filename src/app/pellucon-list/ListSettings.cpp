@@ -48,6 +48,7 @@ TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command
     options.fullname = command.fullname.value_or(options.fullname);
     options.format = command.format.value_or(options.format);
     options.codePage = command.codePage.value_or(storedCodePage);
+    options.jobs = command.jobs.value_or(0);
     run.mask = command.mask.value_or(ScanMaskOfIndex(defaults.mask));
 
     run.outputDir = command.output ? *command.output : currentFolder;

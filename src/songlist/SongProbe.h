@@ -1,0 +1,40 @@
+#pragma once
+// What one song file holds for the list, read in as few reads as the file
+// allows: one read of the head, which covers every offset that the MPEG
+// header tests, the bit rate and the VBR headers look at, and the VQF header
+// in the common case; one of the last 128 bytes unless the head holds them;
+// one more only behind an ID3v2 tag or a VQF header longer than the head.
+// A probe only reads: it changes no state and writes nothing, so probes of
+// several files may run at once on different threads.
+
+#include "formats/SongTexts.h"
+#include "formats/Text.h"
+#include "platform/File.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+namespace pellucon {
+
+// Real songs are megabytes: the head is read for its first few hundred bytes
+// (copying more costs time on every file), the tail on its own.
+inline constexpr std::size_t kSongHeadSize = 1024;
+
+struct TSongProbe {
+    int64_t Size = 0;        // the listed size, or the open file's
+    TSongRead Read;          // what ReadSongTexts finds
+    // The failure that ended the probe, raised again where the run takes the
+    // song, in its turn; what was found before it stays set (isMpegAudio).
+    std::exception_ptr Error;
+    int Reads = 0;           // reads made of the file
+};
+
+// Opens the song file read-only and answers the file and its size.
+using TSongOpener = std::function<File(int64_t& size)>;
+
+// Probes an MP3 or VQF file; never raises, the failure goes into Error.
+TSongProbe ProbeSong(TSongFileType type, const TSongOpener& open) noexcept;
+
+} // namespace pellucon

@@ -1,0 +1,102 @@
+// The probe of a song file: how few reads it makes, and that it finds what
+// the file forms of the readers find.
+
+#include "songlist/SongProbe.h"
+
+#include "platform/IoError.h"
+#include "songlist/SongFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace pellucon {
+namespace {
+
+TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
+{
+    const test::Id3Texts tag{"Title", "Artist", "Album", "Comment"};
+    std::string vbr = test::Mp3Bytes(200000, tag, "\xFF\xFB\x50\x64");
+    vbr.replace(36, 16, "Xing" + test::BigEndian32(3) + test::BigEndian32(1000) + test::BigEndian32(418000));
+    const struct {
+        const char* name;
+        TSongFileType type;
+        std::string bytes;
+        int reads;
+    } cases[] = {
+        {"small_mp3_one_read", TSongFileType::MP3, test::Mp3Bytes(3000, tag), 1},
+        {"mp3_head_and_tail", TSongFileType::MP3, test::Mp3Bytes(100000, tag), 2},
+        {"tail_just_past_the_head", TSongFileType::MP3, test::Mp3Bytes(kSongHeadSize + 1, tag), 2},
+        {"vbr_head_and_tail", TSongFileType::MP3, vbr, 2},
+        {"behind_an_id3v2_tag", TSongFileType::MP3, test::Id3v2Mp3Bytes(100000, 20000, tag, "\xFF\xFB\x90\x64"), 3},
+        {"refused_needs_no_tail", TSongFileType::MP3, std::string(100000, 'x'), 1},
+        {"vqf_one_read", TSongFileType::VQF,
+         test::VqfBytes({"Title", "Comment", "(c)", "Author", std::nullopt, "Album", 80}, 100000), 1},
+        {"vqf_text_longer_than_the_head", TSongFileType::VQF,
+         test::VqfBytes({std::string(10000, 't'), "", "", "Author", std::nullopt, std::nullopt, 80}, 100000), 3},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "song";
+        test::WriteBytes(path, c.bytes);
+        const TSongProbe probe = ProbeSong(c.type, [&](int64_t& size) {
+            File file = File::OpenRead(path);
+            size = file.size();
+            return file;
+        });
+        ASSERT_FALSE(probe.Error);
+        EXPECT_EQ(probe.Reads, c.reads);
+        EXPECT_EQ(probe.Size, static_cast<int64_t>(c.bytes.size()));
+
+        // The file forms, read piece by piece, find the same.
+        const File file = File::OpenRead(path);
+        if (c.type == TSongFileType::MP3) {
+            EXPECT_EQ(probe.Read.isMpegAudio, IsMpegAudio(file, file.size()));
+            if (probe.Read.isMpegAudio) {
+                TId3v1Tag tag;
+                EXPECT_EQ(probe.Read.hasId3v1Tag, ReadId3v1Tag(file, file.size(), tag));
+                EXPECT_EQ(probe.Read.texts.title, TrimTagField(tag.Title()));
+                EXPECT_EQ(probe.Read.texts.comment, TrimTagField(tag.Comment()));
+                const TMpegTiming timing = GetMpegTiming(file, file.size());
+                EXPECT_EQ(probe.Read.bitRate, timing.BitRate);
+                EXPECT_EQ(probe.Read.seconds, timing.Seconds);
+            }
+        } else {
+            const TVqfHeader header = ReadVqfHeader(file);
+            EXPECT_EQ(probe.Read.texts.title, header.Title);
+            EXPECT_EQ(probe.Read.texts.artist, header.Author);
+            EXPECT_EQ(probe.Read.texts.album, header.Album);
+            EXPECT_EQ(probe.Read.bitRate, header.BitRate);
+        }
+    }
+}
+
+TEST(SongProbe, FailuresAreKeptForTheSongsTurn)
+{
+    test::TempDir dir;
+    const TSongProbe missing = ProbeSong(TSongFileType::MP3, [&](int64_t& size) {
+        File file = File::OpenRead(dir / "missing.mp3");
+        size = file.size();
+        return file;
+    });
+    ASSERT_TRUE(missing.Error);
+    EXPECT_FALSE(missing.Read.isMpegAudio);
+    try {
+        std::rethrow_exception(missing.Error);
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), kIoFileNotFound);
+        EXPECT_EQ(e.path(), dir / "missing.mp3");
+    }
+
+    // Accepted, then failing behind the ID3v2 size: the acceptance is kept.
+    test::WriteBytes(dir / "cut.mp3", std::string("ID3\x04\0\0\x7F\x7F\x7F\x7F", 10) + std::string(300, '\0'));
+    const TSongProbe cut = ProbeSong(TSongFileType::MP3, [&](int64_t& size) {
+        File file = File::OpenRead(dir / "cut.mp3");
+        size = file.size();
+        return file;
+    });
+    ASSERT_TRUE(cut.Error);
+    EXPECT_TRUE(cut.Read.isMpegAudio);
+}
+
+} // namespace
+} // namespace pellucon
