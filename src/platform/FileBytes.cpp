@@ -25,11 +25,17 @@ std::size_t TFileBytes::ReadBlock(int64_t offset, std::size_t n) { return AddBlo
 
 std::size_t TFileBytes::AddBlock(int64_t offset, std::size_t n) const
 {
-    Block block{offset, std::string(n, '\0'), false};
-    const std::size_t got = file_.readSomeAt(offset, block.bytes.data(), n);
+    // No more than the file's length asks for: a read that stops short of
+    // what was asked would cost a second read to learn the end is there.
+    std::size_t want = n;
+    if (size_ >= 0 && offset >= 0 && offset < size_)
+        want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
+    Block block{offset, std::string(want, '\0'), false};
+    const std::size_t got = file_.readSomeAt(offset, block.bytes.data(), want);
     ++fileReads_;
     block.bytes.resize(got);
-    block.reachesEnd = got < n;
+    // Whether the file ends here is known only when it gave less than asked.
+    block.reachesEnd = got < want;
     blocks_.push_back(std::move(block));
     return got;
 }

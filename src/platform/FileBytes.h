@@ -27,7 +27,7 @@ public:
     TFileBytes& operator=(const TFileBytes&) = delete;
 
     // Reads up to n bytes at offset into a block of its own; answers the
-    // bytes read (fewer than n only at the end of the file).
+    // bytes read (fewer than n at the end of the file, or of its length).
     std::size_t ReadBlock(int64_t offset, std::size_t n);
 
     // Exactly n bytes at offset; fewer available, or a negative offset, is

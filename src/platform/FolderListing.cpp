@@ -14,10 +14,6 @@ namespace pellucon {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
-
 TEntryKind KindOfStat(const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
@@ -67,7 +63,10 @@ void StatEntry(int dirFd, TListedEntry& entry, const std::string& folder)
 
 } // namespace
 
-std::vector<TListedEntry> ListFolder(const std::string& folder)
+namespace {
+
+// Opens folder for listing; the descriptor serves for opening its files too.
+int OpenFolder(const std::string& folder)
 {
     int fd;
     do {
@@ -75,47 +74,79 @@ std::vector<TListedEntry> ListFolder(const std::string& folder)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         ThrowIoErrno(errno, folder);
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-    if (!dir) {
-        const int err = errno;
-        ::close(fd);
-        ThrowIoErrno(err, folder);
-    }
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    return fd;
+}
 
+// Reads the entries straight from the kernel in large blocks, without the
+// look at the descriptor that a directory stream takes first.
+std::vector<TListedEntry> ListOpenFolder(int fd, const std::string& folder)
+{
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     std::vector<TListedEntry> entries;
+    alignas(dirent64) char buffer[32768];
     for (;;) {
-        errno = 0;
-        const dirent* d = ::readdir(dir.get());
-        if (!d) {
-            if (errno != 0)
-                ThrowIoErrno(errno, folder);
-            break;
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowIoErrno(errno, folder);
         }
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        TListedEntry entry;
-        entry.name = name;
-        switch (d->d_type) {
-        case DT_DIR:
-            entry.kind = TEntryKind::Directory;
+        if (got == 0)
             break;
-        case DT_REG:
-            entry.kind = TEntryKind::File;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN:
-            StatEntry(fd, entry, prefix);
-            break;
-        default:
-            entry.kind = TEntryKind::Other;
-            break;
+        for (ssize_t pos = 0; pos < got;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + pos);
+            pos += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            TListedEntry entry;
+            entry.name = name;
+            switch (d->d_type) {
+            case DT_DIR:
+                entry.kind = TEntryKind::Directory;
+                break;
+            case DT_REG:
+                entry.kind = TEntryKind::File;
+                break;
+            case DT_LNK:
+            case DT_UNKNOWN:
+                StatEntry(fd, entry, prefix);
+                break;
+            default:
+                entry.kind = TEntryKind::Other;
+                break;
+            }
+            entries.push_back(std::move(entry));
         }
-        entries.push_back(std::move(entry));
     }
     return entries;
 }
+
+} // namespace
+
+std::vector<TListedEntry> ListFolder(const std::string& folder)
+{
+    const int fd = OpenFolder(folder);
+    try {
+        std::vector<TListedEntry> entries = ListOpenFolder(fd, folder);
+        ::close(fd);
+        return entries;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+std::vector<TListedEntry> ListFolder(const std::string& folder, std::shared_ptr<const TFolderHandle>& handle)
+{
+    const int fd = OpenFolder(folder);
+    auto open = std::make_shared<const TFolderHandle>(folder, fd);
+    std::vector<TListedEntry> entries = ListOpenFolder(fd, folder);
+    handle = std::move(open);
+    return entries;
+}
+
+TFolderHandle::TFolderHandle(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
 TFolderHandle::TFolderHandle(std::string path) : path_(std::move(path))
 {

@@ -8,6 +8,7 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct TListedEntry {
 // be opened or read raises EInOutError naming folder.
 std::vector<TListedEntry> ListFolder(const std::string& folder);
 
+class TFolderHandle;
+// The same, and the folder stays open in handle for opening its files
+// (folder ends in "/").
+std::vector<TListedEntry> ListFolder(const std::string& folder, std::shared_ptr<const TFolderHandle>& handle);
+
 // A folder held open so that its files are opened by name, without the
 // whole path being looked up again for each of them. Opening its files is
 // safe from several threads at once. A folder that cannot be opened is no
@@ -40,6 +46,7 @@ std::vector<TListedEntry> ListFolder(const std::string& folder);
 class TFolderHandle {
 public:
     explicit TFolderHandle(std::string path);   // path ends in "/"
+    TFolderHandle(std::string path, int fd);     // takes an open descriptor of it
     TFolderHandle(const TFolderHandle&) = delete;
     TFolderHandle& operator=(const TFolderHandle&) = delete;
     ~TFolderHandle();

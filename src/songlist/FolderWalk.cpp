@@ -43,7 +43,9 @@ class TWalkCursor {
 public:
     TWalkCursor(const TRunState& state, const std::string& folder) : state_(state)
     {
-        stack_.push_back({folder, ListFolder(folder), 0, nullptr});
+        std::shared_ptr<const TFolderHandle> handle;
+        std::vector<TListedEntry> entries = ListFolder(folder, handle);
+        stack_.push_back({folder, std::move(entries), 0, std::move(handle)});
     }
 
     bool Next(TWalkStep& step)
@@ -63,16 +65,20 @@ public:
                     break;  // hidden: not walked, not read
                 std::string sub = level.path + entry.name + "/";
                 std::vector<TListedEntry> entries;
+                std::shared_ptr<const TFolderHandle> handle;
                 try {
-                    entries = ListFolder(sub);
+                    entries = ListFolder(sub, handle);
                 } catch (const EInOutError& error) {
                     step.kind = TWalkStep::Kind::SkippedFolder;
                     step.folderPath = std::move(sub);
                     step.error = error;
                     return true;
                 }
+                // One folder held open at a time (and those whose songs are
+                // being read ahead): this one is opened again when the walk
+                // comes back to its next song.
                 level.folder.reset();
-                stack_.push_back({std::move(sub), std::move(entries), 0, nullptr});  // level is stale now
+                stack_.push_back({std::move(sub), std::move(entries), 0, std::move(handle)});  // level is stale now
                 continue;
             }
             case TEntryKind::File:
@@ -165,11 +171,65 @@ void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const 
 }
 
 // The walk runs ahead of the run by a window of steps; the pool probes the
-// songs among them while the run takes the oldest step, its probe done.
+// songs among them in batches while the run takes the oldest step, its probe
+// done. A batch is handed out when it is full, or when the run needs it.
+class TReadAhead {
+public:
+    explicit TReadAhead(int jobs) : pool_(jobs) {}
+
+    // Queues the probe of a song step, in walk order.
+    void Add(const TWalkStep& step)
+    {
+        batch_.push_back(&step);
+        if (batch_.size() == kBatch)
+            Flush();
+    }
+
+    // The probe of the oldest song step not taken yet.
+    TSongProbe Take()
+    {
+        if (next_ == results_.size()) {
+            if (pool_.Pending() == 0)
+                Flush();
+            results_ = pool_.TakeNext();
+            next_ = 0;
+        }
+        return std::move(results_[next_++]);
+    }
+
+private:
+    // Enough files for a thread to wake for, few enough that the window
+    // holds a batch for every thread.
+    static constexpr std::size_t kBatch = 16;
+
+    void Flush()
+    {
+        std::vector<TWalkStep> steps;
+        steps.reserve(batch_.size());
+        for (const TWalkStep* step : batch_)
+            steps.push_back(*step);
+        batch_.clear();
+        pool_.Submit([steps = std::move(steps)] {
+            std::vector<TSongProbe> probes;
+            probes.reserve(steps.size());
+            for (const TWalkStep& step : steps)
+                probes.push_back(Probe(step));
+            return probes;
+        });
+    }
+
+    TReadAheadPool pool_;
+    std::vector<const TWalkStep*> batch_;  // steps of the window, not handed out yet
+    std::vector<TSongProbe> results_;
+    std::size_t next_ = 0;
+};
+
 void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
                int jobs)
 {
-    TReadAheadPool pool(jobs);
+    TReadAhead ahead(jobs);
+    // Steps stay where they are while they wait in the window (a deque does
+    // not move its elements when it grows at one end and shrinks at the other).
     std::deque<TWalkStep> window;
     bool more = true;
     for (;;) {
@@ -179,15 +239,15 @@ void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRu
                 more = false;
                 break;
             }
-            if (step.folder)
-                pool.Submit([ahead = step] { return Probe(ahead); });
             window.push_back(std::move(step));
+            if (window.back().folder)
+                ahead.Add(window.back());
         }
         if (window.empty())
             return;
-        const TWalkStep step = std::move(window.front());
+        const TWalkStep& step = window.front();
+        Take(state, list, step, step.folder ? ahead.Take() : TSongProbe{}, callbacks);
         window.pop_front();
-        Take(state, list, step, step.folder ? pool.TakeNext() : TSongProbe{}, callbacks);
     }
 }
 

@@ -43,7 +43,7 @@ void TReadAheadPool::Submit(Job job)
     workReady_.notify_one();
 }
 
-TSongProbe TReadAheadPool::TakeNext()
+std::vector<TSongProbe> TReadAheadPool::TakeNext()
 {
     std::unique_lock lock(mutex_);
     std::shared_ptr<Task> task = tasks_.front();
@@ -76,7 +76,7 @@ void TReadAheadPool::Work()
             return;
         std::shared_ptr<Task> task = tasks_[started_++];
         lock.unlock();
-        TSongProbe result = task->job();
+        std::vector<TSongProbe> result = task->job();
         lock.lock();
         task->result = std::move(result);
         task->done = true;

@@ -1,7 +1,8 @@
 #pragma once
-// A few worker threads that probe song files ahead of the run. Jobs start in
-// the order they are queued and their results are taken in that same order,
-// so the run sees every file exactly when a serial walk would.
+// A few worker threads that probe song files ahead of the run. A job probes
+// a batch of files (one wake-up of a thread per batch, not per file). Jobs
+// start in the order they are queued and their results are taken in that
+// same order, so the run sees every file exactly when a serial walk would.
 
 #include "songlist/SongProbe.h"
 
@@ -18,7 +19,7 @@ namespace pellucon {
 
 class TReadAheadPool {
 public:
-    using Job = std::function<TSongProbe()>;
+    using Job = std::function<std::vector<TSongProbe>()>;
 
     explicit TReadAheadPool(int threads);
     // Jobs not started are dropped; running ones end first (a probe only
@@ -30,14 +31,14 @@ public:
     void Submit(Job job);
     // The result of the oldest job not taken yet; the calling thread runs it
     // itself when no worker has started it. Only one thread takes results.
-    TSongProbe TakeNext();
+    std::vector<TSongProbe> TakeNext();
     // Jobs queued and not taken yet.
     std::size_t Pending() const;
 
 private:
     struct Task {
         Job job;
-        TSongProbe result;
+        std::vector<TSongProbe> result;
         bool done = false;
     };
     void Work();

@@ -244,16 +244,21 @@ TEST(ReadAheadPool, ResultsInQueueOrder)
         TReadAheadPool pool(4);
         for (int i = 0; i < 500; ++i) {
             pool.Submit([i, &ran] {
-                TSongProbe probe;
-                probe.Size = i;
+                std::vector<TSongProbe> probes(static_cast<std::size_t>(i % 3));
+                for (TSongProbe& probe : probes)
+                    probe.Size = i;
                 if (i % 7 == 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 ++ran;
-                return probe;
+                return probes;
             });
         }
-        for (int i = 0; i < 400; ++i)
-            ASSERT_EQ(pool.TakeNext().Size, i);
+        for (int i = 0; i < 400; ++i) {
+            const std::vector<TSongProbe> probes = pool.TakeNext();
+            ASSERT_EQ(probes.size(), static_cast<std::size_t>(i % 3));
+            for (const TSongProbe& probe : probes)
+                ASSERT_EQ(probe.Size, i);
+        }
         EXPECT_EQ(pool.Pending(), 100u);
     }
     EXPECT_GE(ran.load(), 400);

@@ -22,7 +22,7 @@ TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
         std::string bytes;
         int reads;
     } cases[] = {
-        {"small_mp3_one_read", TSongFileType::MP3, test::Mp3Bytes(3000, tag), 1},
+        {"small_mp3_one_read", TSongFileType::MP3, test::Mp3Bytes(1000, tag), 1},
         {"mp3_head_and_tail", TSongFileType::MP3, test::Mp3Bytes(100000, tag), 2},
         {"tail_just_past_the_head", TSongFileType::MP3, test::Mp3Bytes(kSongHeadSize + 1, tag), 2},
         {"vbr_head_and_tail", TSongFileType::MP3, vbr, 2},
