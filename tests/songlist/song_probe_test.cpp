@@ -3,6 +3,7 @@
 
 #include "songlist/SongProbe.h"
 
+#include "formats/Mpeg.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
 
@@ -52,10 +53,10 @@ TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
         if (c.type == TSongFileType::MP3) {
             EXPECT_EQ(probe.Read.isMpegAudio, IsMpegAudio(file, file.size()));
             if (probe.Read.isMpegAudio) {
-                TId3v1Tag tag;
-                EXPECT_EQ(probe.Read.hasId3v1Tag, ReadId3v1Tag(file, file.size(), tag));
-                EXPECT_EQ(probe.Read.texts.title, TrimTagField(tag.Title()));
-                EXPECT_EQ(probe.Read.texts.comment, TrimTagField(tag.Comment()));
+                TId3v1Tag fromFile;
+                EXPECT_EQ(probe.Read.hasId3v1Tag, ReadId3v1Tag(file, file.size(), fromFile));
+                EXPECT_EQ(probe.Read.texts.title, TrimTagField(fromFile.Title()));
+                EXPECT_EQ(probe.Read.texts.comment, TrimTagField(fromFile.Comment()));
                 const TMpegTiming timing = GetMpegTiming(file, file.size());
                 EXPECT_EQ(probe.Read.bitRate, timing.BitRate);
                 EXPECT_EQ(probe.Read.seconds, timing.Seconds);
