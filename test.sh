@@ -2,8 +2,12 @@
 # Installs what is missing, builds and runs every test.
 #   ./test.sh             normal build in build/
 #   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
+#   ./test.sh --tsan      ThreadSanitizer build in build-tsan/: the toolkit-free
+#                         core and the programs, where the threads are (the
+#                         window's tests are left out: Qt itself is not built
+#                         for ThreadSanitizer)
 #   ./test.sh --werror    any compiler warning fails the build (CI passes it; it
-#                         combines with --sanitize)
+#                         combines with --sanitize and --tsan)
 #   ./test.sh --verbose   everything the build and the tests print, as they print it
 # Without --verbose a pass prints the test runner's closing summary alone, and
 # a failure prints what failed: the build's errors, or the failing tests' output.
@@ -11,21 +15,25 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 sanitize=OFF
+tsan=OFF
+gui=ON
 werror=OFF
 build=build
 verbose=0
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=ON; build=build-sanitize ;;
+    --tsan) tsan=ON; gui=OFF; build=build-tsan ;;
     --werror) werror=ON ;;
     --verbose) verbose=1 ;;
-    *) echo "usage: ./test.sh [--sanitize] [--werror] [--verbose]" >&2; exit 2 ;;
+    *) echo "usage: ./test.sh [--sanitize | --tsan] [--werror] [--verbose]" >&2; exit 2 ;;
   esac
 done
 
 scripts/ensure-packages.sh
 
-cmake -S . -B "$build" -G Ninja -DPELLUCON_SANITIZE="$sanitize" -DPELLUCON_WERROR="$werror" >/dev/null
+cmake -S . -B "$build" -G Ninja -DPELLUCON_SANITIZE="$sanitize" -DPELLUCON_TSAN="$tsan" \
+  -DPELLUCON_GUI="$gui" -DPELLUCON_WERROR="$werror" >/dev/null
 if [ "$verbose" -eq 1 ]; then
   cmake --build "$build"
 else
@@ -41,6 +49,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 if [ "$verbose" -eq 1 ]; then
   exec ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 fi

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Times the folder walk, page cache warm, in one run:
-#   pellucon-list --no-sort --quiet   (defaults: an empty settings folder)
-#   walk_floor                        (list, open, read first bytes and last 128, close)
-#   mp3info -p "%a|%t|%l|%r|%S\n"     over the same MP3 files
-# over a generated collection of 20,000 MP3 + 2,000 VQF files, and measures
-# the peak memory of a sorted run over 20,000 and 100,000 songs.
+# Times the folder walk over a generated collection of 20,000 MP3 + 2,000 VQF
+# files, all in one run, medians of hyperfine:
+#   pellucon-list --no-sort --quiet          (the default read-ahead threads)
+#   pellucon-list --no-sort --quiet --jobs 1 (the serial run)
+#   walk_floor                               (list, open, read first bytes and last 128, close)
+#   mp3info -p "%a|%t|%l|%r|%S\n"            over the same MP3 files
+# first with the page cache warm, then cold: the page cache is dropped before
+# every run when this script may (root), and it says so when it may not.
+# Then the time per song over 200,000 files against the 20,000-file figure
+# (warm), and the peak memory of sorted runs over 22,000 and 200,000 songs.
 #
 #   bench/songlist/run_walk_bench.sh [BUILD_DIR]      (default: build-walk)
+#   RUNS=15 COLD_RUNS=5 BIG=0 (skips the 200,000 files)
 # Collections and lists go to a temporary folder that is removed at the end.
 set -euo pipefail
 
@@ -14,6 +19,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 build="${1:-$repo/build-walk}"
 runs="${RUNS:-15}"
+cold_runs="${COLD_RUNS:-5}"
+big="${BIG:-1}"
 
 cmake --build "$build" --target pellucon-list walk_floor >/dev/null
 list="$build/bin/pellucon-list"
@@ -28,28 +35,48 @@ export HOME="$work/config" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp"
 
 echo "Building the collections..." >&2
 python3 "$here/make_collection.py" "$work/c20k" --mp3 20000 --vqf 2000
-python3 "$here/make_collection.py" "$work/c100k" --mp3 91000 --vqf 9000
 echo "20k collection: $(find "$work/c20k" -type f | wc -l) files in $(find "$work/c20k" -type d | wc -l) folders, $(du -sh "$work/c20k" | cut -f1)" >&2
+echo "load: $(uptime)"
 
-hyperfine --warmup 3 --runs "$runs" --style basic --export-json "$work/walk.json" \
-  -n pellucon-list "$list --no-sort --quiet --output $work/out $work/c20k" \
-  -n floor "$floor $work/c20k" \
-  -n mp3info "find $work/c20k -name '*.mp3' -exec mp3info -p '%a|%t|%l|%r|%S\n' {} + >/dev/null"
+# One hyperfine run of the four commands over a collection; the JSON goes to $1.
+time_walk() {
+  local json="$1" collection="$2"
+  shift 2
+  hyperfine "$@" --style basic --export-json "$json" \
+    -n default "$list --no-sort --quiet --output $work/out $collection" \
+    -n jobs1 "$list --jobs 1 --no-sort --quiet --output $work/out $collection" \
+    -n floor "$floor $collection" \
+    -n mp3info "find $collection -name '*.mp3' -exec mp3info -p '%a|%t|%l|%r|%S\n' {} + >/dev/null"
+}
 
-python3 - "$work/walk.json" <<'PY'
+report() {
+  python3 - "$@" <<'PY'
 import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-median = {name: r["median"] for name, r in results.items()}
+title, path = sys.argv[1], sys.argv[2]
+results = {r["command"]: r for r in json.load(open(path))["results"]}
+m = {name: r["median"] for name, r in results.items()}
 print()
-for name in ("pellucon-list", "floor", "mp3info"):
-    print("%-14s median %7.1f ms  (min %7.1f ms)" % (name, median[name] * 1000, results[name]["min"] * 1000))
-print("pellucon-list / floor   = %.2f  (target: at most 2)" % (median["pellucon-list"] / median["floor"]))
-print("mp3info / pellucon-list = %.2f  (target: at least 2)" % (median["mp3info"] / median["pellucon-list"]))
-print("mp3info / floor         = %.2f" % (median["mp3info"] / median["floor"]))
+print(title)
+for name in ("default", "jobs1", "floor", "mp3info"):
+    print("  %-8s median %8.1f ms  (min %8.1f ms)" % (name, m[name] * 1000, results[name]["min"] * 1000))
+print("  jobs1 / floor     = %.2f" % (m["jobs1"] / m["floor"]))
+print("  default / floor   = %.2f" % (m["default"] / m["floor"]))
+print("  mp3info / default = %.2f" % (m["mp3info"] / m["default"]))
 PY
+}
 
-# Peak memory of a sorted HTML run: the maximum resident set of the process,
-# and the largest anonymous (heap) and file-backed parts seen while it runs.
+time_walk "$work/warm.json" "$work/c20k" --warmup 3 --runs "$runs"
+report "Warm page cache, 22,000 files (targets: jobs1/floor <= 1.3, default/floor <= 1.0, mp3info/default >= 4)" "$work/warm.json"
+
+if [ -w /proc/sys/vm/drop_caches ]; then
+  time_walk "$work/cold.json" "$work/c20k" --runs "$cold_runs" \
+    --prepare "sync; echo 3 > /proc/sys/vm/drop_caches"
+  report "Cold page cache (dropped before every run), 22,000 files (target: default/floor <= 0.5)" "$work/cold.json"
+else
+  echo
+  echo "Cold page cache: not measured, /proc/sys/vm/drop_caches is not writable (run as root)."
+fi
+
 peak() {
   python3 - "$@" <<'PY'
 import resource, subprocess, sys, time
@@ -69,9 +96,31 @@ print("peak RSS %6.1f MB (sampled: heap %5.1f MB, file pages %5.1f MB, shmem %5.
     maxrss / 1024, peak["RssAnon"] / 1024, peak["RssFile"] / 1024, peak["RssShmem"] / 1024, proc.returncode))
 PY
 }
+
+collections=(c20k)
+if [ "$big" = 1 ]; then
+  echo "Building the 200,000-file collection..." >&2
+  python3 "$here/make_collection.py" "$work/c200k" --mp3 182000 --vqf 18000
+  collections+=(c200k)
+  hyperfine --warmup 1 --runs 5 --style basic --export-json "$work/big.json" \
+    -n default200k "$list --no-sort --quiet --output $work/out $work/c200k" \
+    -n jobs1_200k "$list --jobs 1 --no-sort --quiet --output $work/out $work/c200k"
+  python3 - "$work/warm.json" "$work/big.json" <<'PY'
+import json, sys
+small = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+big = {r["command"]: r["median"] for r in json.load(open(sys.argv[2]))["results"]}
+print()
+print("Time per song, warm (target: 200,000 within 1.2x of 22,000)")
+for name in ("default", "jobs1"):
+    a, b = small[name] / 22000 * 1e6, big[name + ("200k" if name == "default" else "_200k")] / 200000 * 1e6
+    print("  %-8s 22,000: %6.2f us/song   200,000: %6.2f us/song   ratio %.2f" % (name, a, b, b / a))
+PY
+fi
+
 echo
-for c in c20k c100k; do
+for c in "${collections[@]}"; do
   songs=$(find "$work/$c" -type f | wc -l)
   printf "%-6s %6d songs, sorted: " "$c" "$songs"
   peak "$list" --sort --quiet --output "$work/out" "$work/$c"
 done
+echo "load: $(uptime)"

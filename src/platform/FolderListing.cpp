@@ -140,7 +140,13 @@ std::vector<TListedEntry> ListFolder(const std::string& folder)
 std::vector<TListedEntry> ListFolder(const std::string& folder, std::shared_ptr<const TFolderHandle>& handle)
 {
     const int fd = OpenFolder(folder);
-    auto open = std::make_shared<const TFolderHandle>(folder, fd);
+    std::shared_ptr<const TFolderHandle> open;
+    try {
+        open = std::make_shared<const TFolderHandle>(folder, fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     std::vector<TListedEntry> entries = ListOpenFolder(fd, folder);
     handle = std::move(open);
     return entries;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace pellucon {
@@ -225,9 +226,8 @@ private:
 };
 
 void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
-               int jobs)
+               TReadAhead& ahead)
 {
-    TReadAhead ahead(jobs);
     // Steps stay where they are while they wait in the window (a deque does
     // not move its elements when it grows at one end and shrinks at the other).
     std::deque<TWalkStep> window;
@@ -257,10 +257,18 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
                 const TRunCallbacks& callbacks, int jobs)
 {
     TWalkCursor cursor(state, folder);
-    if (jobs <= 1)
-        WalkSerially(state, list, cursor, callbacks);
+    std::unique_ptr<TReadAhead> ahead;
+    if (jobs > 1) {
+        try {
+            ahead = std::make_unique<TReadAhead>(jobs);
+        } catch (const std::system_error&) {
+            // No threads to be had (a process limit): the run reads alone.
+        }
+    }
+    if (ahead)
+        WalkAhead(state, list, cursor, callbacks, *ahead);
     else
-        WalkAhead(state, list, cursor, callbacks, jobs);
+        WalkSerially(state, list, cursor, callbacks);
 }
 
 void scandirs(TRunState& state, TListFile& list, const std::string& scanFolder,

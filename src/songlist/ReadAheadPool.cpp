@@ -51,13 +51,15 @@ std::vector<TSongProbe> TReadAheadPool::TakeNext()
         // Nobody has it yet: the taker does not wait for a worker to wake.
         started_ = 1;
         lock.unlock();
-        task->result = task->job();
+        Run(*task);
         lock.lock();
     } else {
         taskDone_.wait(lock, [&] { return task->done; });
     }
     tasks_.pop_front();
     --started_;
+    if (task->error)
+        std::rethrow_exception(task->error);
     return std::move(task->result);
 }
 
@@ -65,6 +67,15 @@ std::size_t TReadAheadPool::Pending() const
 {
     const std::lock_guard lock(mutex_);
     return tasks_.size();
+}
+
+void TReadAheadPool::Run(Task& task) noexcept
+{
+    try {
+        task.result = task.job();
+    } catch (...) {
+        task.error = std::current_exception();
+    }
 }
 
 void TReadAheadPool::Work()
@@ -76,9 +87,8 @@ void TReadAheadPool::Work()
             return;
         std::shared_ptr<Task> task = tasks_[started_++];
         lock.unlock();
-        std::vector<TSongProbe> result = task->job();
+        Run(*task);
         lock.lock();
-        task->result = std::move(result);
         task->done = true;
         // Only the oldest task is waited for, and only by the one taker.
         if (task == tasks_.front())

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@ public:
     void Submit(Job job);
     // The result of the oldest job not taken yet; the calling thread runs it
     // itself when no worker has started it. Only one thread takes results.
+    // A job that raised raises here.
     std::vector<TSongProbe> TakeNext();
     // Jobs queued and not taken yet.
     std::size_t Pending() const;
@@ -39,9 +41,11 @@ private:
     struct Task {
         Job job;
         std::vector<TSongProbe> result;
+        std::exception_ptr error;  // raised again by TakeNext
         bool done = false;
     };
     void Work();
+    static void Run(Task& task) noexcept;
     void Stop() noexcept;
 
     mutable std::mutex mutex_;
