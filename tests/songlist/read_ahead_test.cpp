@@ -30,7 +30,7 @@ struct RunResult {
     std::string errorPath;
 };
 
-RunResult RunOver(const std::string& tree, int format, bool sort, int jobs)
+RunResult RunOver(const std::string& tree, int format, bool sort, int jobs, bool keepGoing = false)
 {
     test::TempDir out;
     TRunState state;
@@ -56,6 +56,11 @@ RunResult RunOver(const std::string& tree, int format, bool sort, int jobs)
         result.events.push_back("skipped " + folder + " " + error.what());
     };
     callbacks.gaugeVisible = [&](bool visible) { result.events.push_back(visible ? "gauge on" : "gauge off"); };
+    if (keepGoing) {
+        callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
+            result.events.push_back("song skipped " + path + " " + error.what());
+        };
+    }
     try {
         RunGeneration(state, options, callbacks);
     } catch (const EInOutError& error) {
@@ -220,6 +225,15 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
         }
     }
     if (failing) {
+        // Skipping the failing song instead: the same list whatever the threads.
+        const RunResult skipping = RunOver(tree, 0, true, 1, true);
+        EXPECT_EQ(skipping.errorCode, 0);
+        EXPECT_EQ(skipping.files.count("songs.htm"), 1u);
+        for (const int jobs : {2, 8}) {
+            const RunResult parallel = RunOver(tree, 0, true, jobs, true);
+            EXPECT_EQ(parallel.events, skipping.events);
+            EXPECT_TRUE(parallel.files == skipping.files);
+        }
         // Songs stand behind the failing file, so the runs above did stop short.
         const RunResult stopped = RunOver(tree, 0, false, 1);
         fs::remove(fs::path(stopped.errorPath));
