@@ -30,7 +30,7 @@ struct RunResult {
     std::string errorPath;
 };
 
-RunResult RunOver(const std::string& tree, int format, bool sort, int jobs, bool keepGoing = false)
+RunResult RunOver(const std::string& tree, TListFormat format, bool sort, int jobs, bool keepGoing = false)
 {
     test::TempDir out;
     TRunState state;
@@ -196,22 +196,22 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
     const std::string tree = dir / "tree";
     MakeTree(GetParam(), tree);
     const bool failing = GetParam() == Shape::FailingVqf || GetParam() == Shape::FailingMp3;
-    for (const int format : {0, 1}) {
+    for (const TListFormat format : {TListFormat::Html, TListFormat::Text}) {
         for (const bool sort : {false, true}) {
             const RunResult serial = RunOver(tree, format, sort, 1);
             if (failing) {
                 EXPECT_EQ(serial.errorCode, kIoReadBeyondEnd);
                 EXPECT_NE(serial.errorPath.find("/A6/B0/broken."), std::string::npos) << serial.errorPath;
-                EXPECT_EQ(serial.files.count(format == 0 ? "songs.htm" : "songs.bbs"), 0u);
+                EXPECT_EQ(serial.files.count(format == TListFormat::Html ? "songs.htm" : "songs.bbs"), 0u);
             } else {
                 EXPECT_EQ(serial.errorCode, 0) << serial.errorPath;
-                EXPECT_EQ(serial.files.count(format == 0 ? "songs.htm" : "songs.bbs"), 1u);
-                if (format == 1) {
+                EXPECT_EQ(serial.files.count(format == TListFormat::Html ? "songs.htm" : "songs.bbs"), 1u);
+                if (format == TListFormat::Text) {
                     EXPECT_EQ(serial.files.size(), 1u);  // no link files for the text list
                 }
             }
             for (const int jobs : {2, 8}) {
-                SCOPED_TRACE("format " + std::to_string(format) + " sort " + std::to_string(sort) +
+                SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + " sort " + std::to_string(sort) +
                              " jobs " + std::to_string(jobs));
                 const RunResult parallel = RunOver(tree, format, sort, jobs);
                 EXPECT_EQ(parallel.errorCode, serial.errorCode);
@@ -226,18 +226,18 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
     }
     if (failing) {
         // Skipping the failing song instead: the same list whatever the threads.
-        const RunResult skipping = RunOver(tree, 0, true, 1, true);
+        const RunResult skipping = RunOver(tree, TListFormat::Html, true, 1, true);
         EXPECT_EQ(skipping.errorCode, 0);
         EXPECT_EQ(skipping.files.count("songs.htm"), 1u);
         for (const int jobs : {2, 8}) {
-            const RunResult parallel = RunOver(tree, 0, true, jobs, true);
+            const RunResult parallel = RunOver(tree, TListFormat::Html, true, jobs, true);
             EXPECT_EQ(parallel.events, skipping.events);
             EXPECT_TRUE(parallel.files == skipping.files);
         }
         // Songs stand behind the failing file, so the runs above did stop short.
-        const RunResult stopped = RunOver(tree, 0, false, 1);
+        const RunResult stopped = RunOver(tree, TListFormat::Html, false, 1);
         fs::remove(fs::path(stopped.errorPath));
-        const RunResult whole = RunOver(tree, 0, false, 1);
+        const RunResult whole = RunOver(tree, TListFormat::Html, false, 1);
         EXPECT_EQ(whole.errorCode, 0);
         EXPECT_GT(whole.files.size(), stopped.files.size() + 1);
     }
