@@ -36,6 +36,8 @@ TEST(ListCommandLine, OptionsBeforeAndAfterTheFolder)
         {{"--output=/tmp/x", "m"}, [](TListCommand& c) { c.output = "/tmp/x"; }},
         {{"--codepage", "1252", "m"}, [](TListCommand& c) { c.codePage = TCodePage::Cp1252; }},
         {{"--quiet", "--keep-going", "m"}, [](TListCommand& c) { c.quiet = c.keepGoing = true; }},
+        {{"--jobs", "1", "m"}, [](TListCommand& c) { c.jobs = 1; }},
+        {{"m", "--jobs=64"}, [](TListCommand& c) { c.jobs = 64; }},
         {{"--", "--format"}, [](TListCommand& c) { c.folder = "--format"; }},  // after "--": a folder
         {{"-"}, [](TListCommand& c) { c.folder = "-"; }},
         {{"--help"}, [](TListCommand& c) { c.help = true; c.folder.clear(); }},
@@ -58,6 +60,7 @@ TEST(ListCommandLine, OptionsBeforeAndAfterTheFolder)
         EXPECT_EQ(got.codePage, expected.codePage) << what;
         EXPECT_EQ(got.quiet, expected.quiet) << what;
         EXPECT_EQ(got.keepGoing, expected.keepGoing) << what;
+        EXPECT_EQ(got.jobs, expected.jobs) << what;
         EXPECT_EQ(got.help, expected.help) << what;
         EXPECT_EQ(got.version, expected.version) << what;
     }
@@ -83,7 +86,10 @@ TEST(ListCommandLine, UsageErrors)
         {{"--sort=yes", "m"}, "option --sort takes no value"},
         {{"--no-headers=1", "m"}, "option --no-headers takes no value"},
         {{"--quiet=1", "m"}, "unknown option --quiet=1"},
-        {{"--jobs", "m"}, "unknown option --jobs"},
+        {{"--jobs", "m"}, "invalid value 'm' for --jobs (1 to 64)"},
+        {{"--jobs=0", "m"}, "invalid value '0' for --jobs (1 to 64)"},
+        {{"--jobs=65", "m"}, "invalid value '65' for --jobs (1 to 64)"},
+        {{"--threads", "m"}, "unknown option --threads"},
         {{"-q", "m"}, "unknown option -q"},
     };
     for (const Case& c : cases) {
