@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "gui/DirectoryListBox.h"
+#include "gui/FileListBox.h"
 #include "gui/RadioGroup.h"
 #include "gui/TagCodePageMenu.h"
 #include "songlist/SongFiles.h"
@@ -24,6 +25,7 @@ private slots:
     void storedPageIsLoadedAndAChoiceIsSavedAtOnce();
     void generateReadsTagsInThePage();
     void rightClickOnTheWindowOffersThePages();
+    void tagDisplayAndSaveFollowThePage();
 };
 
 void CodePageTest::storedPageIsLoadedAndAChoiceIsSavedAtOnce()
@@ -90,6 +92,33 @@ void CodePageTest::rightClickOnTheWindowOffersThePages()
     QCOMPARE(pages.at(1)->text(), QStringLiteral("Windows-1252 (Western)"));
     QVERIFY(pages.at(0)->isChecked());
     menu->close();
+}
+
+void CodePageTest::tagDisplayAndSaveFollowThePage()
+{
+    WindowPlace place;
+    const std::string path = place.music() + "/latin.mp3";
+    WriteBytes(path, Mp3Bytes(4096, Id3Texts{"Caf\xE9 M\xFCller", "Band", "", ""}));
+    auto form = StartWindow();
+    auto* files = Control<TFileListBox>(*form, "FileListBox1");
+    files->Reread();
+    QCOMPARE(files->count(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(0)).center());
+    auto* title = Control<QLineEdit>(*form, "Edit1");
+    QCOMPARE(title->text(), QString::fromUtf8("Cafй Mьller"));
+
+    // Choosing the page shows the current file again, read in it.
+    form->codePageMenu().action(TCodePage::Cp1252)->trigger();
+    QCOMPARE(title->text(), QString::fromUtf8("Café Müller"));
+
+    // A typed Western text is stored in Windows-1252; the title keeps its bytes.
+    Control<QCheckBox>(*form, "Change2")->setChecked(true);
+    Control<QLineEdit>(*form, "Edit2")->setText(QString::fromUtf8("Müller"));
+    Control<QPushButton>(*form, "Save")->click();
+    QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
+    const std::string tag = ReadBytes(path).substr(4096 - 128);
+    QCOMPARE(tag.substr(3, 12), std::string("Caf\xE9 M\xFCller\0", 12));
+    QCOMPARE(tag.substr(33, 7), std::string("M\xFCller\0", 7));
 }
 
 QTEST_MAIN(CodePageTest)
