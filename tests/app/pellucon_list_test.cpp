@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <pty.h>
 #include <sys/stat.h>
@@ -353,8 +354,6 @@ TEST_F(PelluconListTest, KeepGoingSkipsDamagedSongsAndWritesTheList)
     EXPECT_EQ(stopped.exitCode, 1);
     EXPECT_TRUE(fs::is_empty(out.path()));  // the first failure ends the run: no list
 
-    const Result r = Run({"--keep-going", "--format", "text", "--output", out.path(), tree.path()});
-    EXPECT_EQ(r.exitCode, 1);
     std::string expected = "pellucon-list: " + (tree / "sub/cut.vqf") + ": song skipped: Read beyond end of file.\n";
     if (!root)
         expected += "pellucon-list: " + (tree / "sub/locked.mp3") + ": song skipped: File access denied.\n";
@@ -365,17 +364,27 @@ TEST_F(PelluconListTest, KeepGoingSkipsDamagedSongsAndWritesTheList)
             set.insert(text.substr(at, end - at));
         return set;
     };
-    EXPECT_EQ(lines(r.err), lines(expected));
+    // Alone and with songs read ahead: the same skips, the same list.
+    std::map<std::string, std::string> written[2];
+    const char* jobs[2] = {"1", "4"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(jobs[k]);
+        const Result r = Run({"--keep-going", "--jobs", jobs[k], "--format", "text", "--output", out.path(), tree.path()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(lines(r.err), lines(expected));
+        written[k] = Files(out.path());
+        fs::remove(out / "songs.bbs");
+    }
+    EXPECT_EQ(written[0], written[1]);
     // The list holds every other song, as a run without the damaged ones gives.
     fs::remove(tree / "sub/cut.vqf");
     if (!root)
         fs::remove(tree / "sub/locked.mp3");
     TRunOptions options = DefaultOptions();
     options.format = TListFormat::Text;
-    EXPECT_EQ(Files(out.path()), EngineFiles(options, true, true));
+    EXPECT_EQ(written[0], EngineFiles(options, true, true));
 
     // Nothing skipped: exit 0.
-    fs::remove(out / "songs.bbs");
     EXPECT_EQ(Run({"--keep-going", "--output", out.path(), tree.path()}).exitCode, 0);
 }
 
