@@ -258,6 +258,41 @@ TEST(HtmlWriter, ReplacesAnOldListAndLargeListsComeOutWhole)
     EXPECT_EQ(state.SongCount, kSongs);
 }
 
+// A list made again that comes out the same is left in place, untouched; one
+// that differs anywhere, or only in its length, replaces it.
+TEST(HtmlWriter, UnchangedListIsNotWrittenOver)
+{
+    test::TempDir out;
+    TRunState state;
+    state.OutputDir = out.path() + "/";
+    TListFile list = TListFile::CreatePrivate();
+    for (int n = 0; n < 3000; ++n)  // several buffers of output
+        list.Append(Make({"A", "x" + std::to_string(n)}));
+    const TListTemplates t = Markers({"title"}, {"author"});
+    const auto write = [&] {
+        state.LastAuthor.clear();  // as every run starts
+        HTMLwrite(state, list, t, true);
+    };
+    write();
+    const std::string page = test::ReadBytes(out / "songs.htm");
+    struct stat before {};
+    ASSERT_EQ(::stat((out / "songs.htm").c_str(), &before), 0);
+    write();
+    struct stat after {};
+    ASSERT_EQ(::stat((out / "songs.htm").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    for (const std::string& old : {page.substr(0, page.size() - 1), page + "x", "y" + page.substr(1)}) {
+        test::WriteBytes(out / "songs.htm", old);
+        write();
+        EXPECT_EQ(test::ReadBytes(out / "songs.htm"), page);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"songs.htm"});
+}
+
 TEST(HtmlWriter, MissingOutputFolderIsFileNotFound)
 {
     test::TempDir out;
