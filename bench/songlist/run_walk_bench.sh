@@ -103,8 +103,8 @@ if [ "$big" = 1 ]; then
   python3 "$here/make_collection.py" "$work/c200k" --mp3 182000 --vqf 18000
   collections+=(c200k)
   hyperfine --warmup 1 --runs 5 --style basic --export-json "$work/big.json" \
-    -n default200k "$list --no-sort --quiet --output $work/out $work/c200k" \
-    -n jobs1_200k "$list --jobs 1 --no-sort --quiet --output $work/out $work/c200k"
+    -n default "$list --no-sort --quiet --output $work/out $work/c200k" \
+    -n jobs1 "$list --jobs 1 --no-sort --quiet --output $work/out $work/c200k"
   python3 - "$work/warm.json" "$work/big.json" <<'PY'
 import json, sys
 small = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
@@ -112,7 +112,7 @@ big = {r["command"]: r["median"] for r in json.load(open(sys.argv[2]))["results"
 print()
 print("Time per song, warm (target: 200,000 within 1.2x of 22,000)")
 for name in ("default", "jobs1"):
-    a, b = small[name] / 22000 * 1e6, big[name + ("200k" if name == "default" else "_200k")] / 200000 * 1e6
+    a, b = small[name] / 22000 * 1e6, big[name] / 200000 * 1e6
     print("  %-8s 22,000: %6.2f us/song   200,000: %6.2f us/song   ratio %.2f" % (name, a, b, b / a))
 PY
 fi
