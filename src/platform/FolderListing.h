@@ -52,6 +52,9 @@ public:
     ~TFolderHandle();
 
     const std::string& path() const { return path_; }
+    // The folder's descriptor, for opening its entries by name; -1 when the
+    // folder could not be opened.
+    int fd() const { return fd_; }
 
     // Opens the regular file name of this folder read-only and answers its
     // size. Anything but a regular file (a folder, a fifo) is refused as

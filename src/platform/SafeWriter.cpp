@@ -1,6 +1,7 @@
 #include "platform/SafeWriter.h"
 
 #include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 
@@ -341,6 +342,19 @@ void SafeWriter::Discard() noexcept
         ::close(std::exchange(folder_, -1));
 }
 
+namespace {
+
+// Whether the open regular file holds exactly bytes.
+bool Holds(const File& file, const struct stat& st, std::string_view bytes)
+{
+    if (st.st_size != static_cast<off_t>(bytes.size()))
+        return false;
+    std::string stored(bytes.size(), '\0');
+    return file.readSomeAt(0, stored.data(), stored.size()) == stored.size() && stored == bytes;
+}
+
+} // namespace
+
 bool FileHolds(const std::string& path, std::string_view bytes)
 {
     const TWriteTarget target = ResolveWriteTarget(path);
@@ -351,11 +365,36 @@ bool FileHolds(const std::string& path, std::string_view bytes)
         return false;
     const File file = File::Adopt(fd, path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size != static_cast<off_t>(bytes.size()))
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Holds(file, st, bytes);
+}
+
+bool FileHolds(const TFolderHandle& folder, const std::string& name, std::string_view bytes)
+{
+    const std::string path = folder.path() + name;
+    if (folder.fd() < 0)
+        return FileHolds(path, bytes);
+    int fd;
+    do {
+        fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return false;
+        return FileHolds(path, bytes);  // a link (ELOOP), a file it may not read
+    }
+    const File file = File::Adopt(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return FileHolds(path, bytes);
+    if (!Holds(file, st, bytes))
         return false;
-    std::string stored(bytes.size(), '\0');
-    return file.readSomeAt(0, stored.data(), stored.size()) == stored.size() && stored == bytes;
+    // The bytes are there, but a file that a write could not replace is
+    // refused as the path form refuses it.
+    if ((st.st_mode & S_IWUSR) == 0)
+        throw EInOutError(kIoAccessDenied, path);
+    if (::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS) != 0)
+        ThrowIoErrno(errno, path);
+    return true;
 }
 
 bool WriteFileIfChanged(const std::string& path, std::string_view bytes, SafeWriteOptions options)

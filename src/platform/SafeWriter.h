@@ -108,6 +108,12 @@ private:
 // bytes; the link rule of ResolveWriteTarget applies (its errors raise).
 bool FileHolds(const std::string& path, std::string_view bytes);
 
+class TFolderHandle;
+// The same for the file name of a folder held open: opened by its name in the
+// folder, without the whole path being looked up. A link or anything but a
+// regular file is taken by the path form, with its rule and its errors.
+bool FileHolds(const TFolderHandle& folder, const std::string& name, std::string_view bytes);
+
 // Writes path whole through a SafeWriter unless it already holds exactly
 // bytes (then nothing is written: a list made again into the same folder does
 // not rewrite its unchanged files). The link rule applies either way.

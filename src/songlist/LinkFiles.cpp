@@ -1,7 +1,11 @@
 #include "songlist/LinkFiles.h"
 
+#include "platform/FolderListing.h"
+#include "platform/IoError.h"
 #include "platform/SafeWriter.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -37,12 +41,41 @@ std::string FreeName(std::string_view name, const std::unordered_set<std::string
     }
 }
 
+// The output folder, listed once: a link file that is not there is written
+// without a look at it, one that is there is opened by its name in the held
+// folder. A folder that cannot be listed leaves each name to the path form.
+class TOutputFolder {
+public:
+    explicit TOutputFolder(const std::string& folder) : path_(folder)
+    {
+        try {
+            for (TListedEntry& entry : ListFolder(folder, handle_))
+                names_.insert(std::move(entry.name));
+        } catch (const EInOutError&) {
+            handle_.reset();
+        }
+    }
+
+    bool Holds(const std::string& name, std::string_view bytes) const
+    {
+        if (!handle_)
+            return FileHolds(path_ + name, bytes);
+        return names_.count(name) != 0 && FileHolds(*handle_, name, bytes);
+    }
+
+private:
+    std::string path_;
+    std::shared_ptr<const TFolderHandle> handle_;
+    std::unordered_set<std::string> names_;
+};
+
 } // namespace
 
 void WriteLinkFiles(const TRunState& state, TListFile& list)
 {
     std::unordered_set<std::string> taken;
     std::vector<SafeWriter> pending;
+    std::optional<TOutputFolder> output;
     TSongRecord record;
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {
@@ -59,7 +92,9 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
         // The song's full path: its folder and long name.
         const std::string_view text = list.WholeText(record, TSongField::FileName);
         const std::string path = state.OutputDir + name;
-        if (FileHolds(path, text))
+        if (!output)
+            output.emplace(state.OutputDir);
+        if (output->Holds(name, text))
             continue;
         pending.emplace_back(path);
         pending.back().Write(text);

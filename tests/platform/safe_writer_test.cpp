@@ -1,6 +1,7 @@
 // The safe writer: where a write may go (links, fifos, devices, read-only
 // files), what a replaced file keeps, and a writer killed at every step.
 
+#include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "platform/SafeWriter.h"
 
@@ -206,6 +207,42 @@ TEST(SafeWriter, UnchangedFileIsNotWritten)
     EXPECT_EQ(StatOf(dir / "a").st_ino, inode);
     EXPECT_TRUE(WriteFileIfChanged(dir / "a", "texts"));
     EXPECT_EQ(ReadBytes(dir / "a"), "texts");
+}
+
+// A file of a folder held open answers as its path does, its errors included.
+TEST(SafeWriter, FileHoldsByNameInAHeldFolderAgreesWithThePath)
+{
+    test::TempDir dir;
+    WriteBytes(dir / "same", "text");
+    WriteBytes(dir / "other", "TEXT");
+    WriteBytes(dir / "longer", "texts");
+    WriteBytes(dir / "readonly", "text");
+    ::chmod((dir / "readonly").c_str(), 0444);
+    fs::create_symlink(dir / "same", dir / "own_link");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    const struct {
+        const char* name;
+        bool holds;
+        int code;
+    } cases[] = {
+        {"same", true, 0},     {"other", false, 0},    {"longer", false, 0},
+        {"missing", false, 0}, {"own_link", true, 0},  {"dangling", false, 0},
+        {"readonly", false, kIoAccessDenied}, {"fifo", false, kIoAccessDenied},
+        {"folder", false, kIoAccessDenied},
+    };
+    std::shared_ptr<const TFolderHandle> folder;
+    ListFolder(dir.path() + "/", folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool byPath = false;
+        bool byName = false;
+        EXPECT_EQ(CodeOf([&] { byPath = FileHolds(dir / c.name, "text"); }), c.code);
+        EXPECT_EQ(CodeOf([&] { byName = FileHolds(*folder, c.name, "text"); }), c.code);
+        EXPECT_EQ(byPath, c.holds);
+        EXPECT_EQ(byName, c.holds);
+    }
 }
 
 TEST(SafeWriter, SeveralWritersOfOneFileAndCommitAll)
