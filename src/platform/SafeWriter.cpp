@@ -5,12 +5,16 @@
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -309,6 +313,48 @@ void SafeWriter::Commit()
     FlushFolder();
 }
 
+namespace {
+
+// Small files flushed one after another wait for the disk once each; flushed
+// from a few threads at once, their waits overlap.
+constexpr std::size_t kSyncThreads = 8;
+constexpr std::size_t kFilesPerSyncThread = 16;
+
+// Flushes every file; the first failure in the files' order raises, after
+// all of them were tried.
+void SyncAll(const std::vector<File*>& files)
+{
+    std::vector<std::exception_ptr> errors(files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+            try {
+                files[i]->sync();
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers = std::min(kSyncThreads, files.size() / kFilesPerSyncThread);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (std::size_t k = 1; k < helpers; ++k)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one flushes the rest.
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
+}
+
+} // namespace
+
 void SafeWriter::CommitAll(std::vector<SafeWriter>& writers)
 {
     // Every file's writes go to the disk together; the flushes that follow
@@ -318,8 +364,13 @@ void SafeWriter::CommitAll(std::vector<SafeWriter>& writers)
         w.writtenOut_ = 0;
         w.StartWriteOut();
     }
+    std::vector<File*> files;
+    files.reserve(writers.size());
     for (SafeWriter& w : writers)
-        w.Flush();
+        files.push_back(&w.file_);
+    SyncAll(files);
+    for (SafeWriter& w : writers)
+        w.Step(SafeWriteStep::TempSynced);
     for (SafeWriter& w : writers)
         w.LinkIn();
     std::set<std::string> flushed;

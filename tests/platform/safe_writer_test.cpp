@@ -271,6 +271,45 @@ TEST(SafeWriter, SeveralWritersOfOneFileAndCommitAll)
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a", "b", "list"}));
 }
 
+// Enough writers for the flushes to run on several threads: every file
+// arrives whole; a failure after the flushes renames none of them.
+TEST(SafeWriter, ManyWritersCommittedTogether)
+{
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing" : "all written");
+        test::TempDir dir;
+        WriteBytes(dir / "old", "old");
+        std::vector<SafeWriter> writers;
+        for (int k = 0; k < 200; ++k) {
+            const std::string name = k == 100 ? "old" : std::to_string(k);
+            SafeWriteOptions options;
+            if (failing && k == 150) {
+                options.stepHook = [](SafeWriteStep step) {
+                    if (step == SafeWriteStep::TempSynced)
+                        throw std::runtime_error("interrupted");
+                };
+            }
+            writers.emplace_back(dir / name, std::move(options));
+            writers.back().Write(std::string(static_cast<std::size_t>(k) * 100, 'x') + name);
+        }
+        if (failing) {
+            EXPECT_THROW(SafeWriter::CommitAll(writers), std::runtime_error);
+            writers.clear();
+            EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"old"});
+            EXPECT_EQ(ReadBytes(dir / "old"), "old");
+            continue;
+        }
+        SafeWriter::CommitAll(writers);
+        writers.clear();
+        EXPECT_EQ(Entries(dir.path()).size(), 200u);
+        for (int k = 0; k < 200; k += 37) {
+            const std::string name = k == 100 ? "old" : std::to_string(k);
+            EXPECT_EQ(ReadBytes(dir / name), std::string(static_cast<std::size_t>(k) * 100, 'x') + name);
+        }
+        EXPECT_EQ(ReadBytes(dir / "old"), std::string(10000, 'x') + "old");
+    }
+}
+
 // A writer killed at each step leaves the old file or the new one, whole.
 // Only a kill between naming the new file and renaming it leaves its
 // temporary name behind, and the next write of the file removes it.
