@@ -10,7 +10,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
-build="${1:-$repo/build}"
+# Absolute: the timed call runs inside the songs' folder.
+build="$(realpath -m "${1:-$repo/build}")"
 runs="${RUNS:-5}"
 count=1000
 
@@ -55,6 +56,16 @@ for ((round = 1; round <= runs; round++)); do
 
   # Every file of both sets now carries title T and artist A.
   [ "$(ls "$work/a" | wc -l)" -eq "$count" ] || { echo "pellucon-tag lost files" >&2; exit 1; }
+  python3 - "$work/a" "$work/b" <<'PY'
+import os, sys
+for folder in sys.argv[1:]:
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            f.seek(-128, 2)
+            tag = f.read()
+        if tag[3:33].rstrip(b"\0 ") != b"T" or tag[33:63].rstrip(b"\0 ") != b"A":
+            sys.exit("%s: not tagged" % os.path.join(folder, name))
+PY
 done
 # The files have equal names after the first rename: all but one keep their
 # names ("A - T.mp3" is taken), which the run reports and goes on; the time
