@@ -38,56 +38,38 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
 {
     TListCommand command;
     bool haveFolder = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+    TArgumentScanner words(args);
+    while (words.Next()) {
+        if (!words.IsOption()) {
             if (haveFolder)
                 throw EUsageError("only one FOLDER may be given");
-            if (arg.empty())
+            if (words.Word().empty())
                 throw EUsageError("FOLDER must not be empty");
-            command.folder = arg;
+            command.folder = words.Word();
             haveFolder = true;
             continue;
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw EUsageError("option " + name + " needs a value");
-            return args[++i];
-        };
+        const std::string& name = words.Name();
         auto flag = [&](std::optional<bool>& target, bool state) {
-            if (inlineValue)
-                throw EUsageError("option " + name + " takes no value");
+            words.NoValue();
             target = state;
         };
 
         if (name == "--format")
             command.format = ParseChoice<TListFormat>(
-                name, value(), {{"html", TListFormat::Html}, {"text", TListFormat::Text}});
+                name, words.Value(), {{"html", TListFormat::Html}, {"text", TListFormat::Text}});
         else if (name == "--mask")
             command.mask = ParseChoice<TScanMask>(
-                name, value(), {{"mp3", TScanMask::Mp3}, {"vqf", TScanMask::Vqf}, {"both", TScanMask::Both}});
+                name, words.Value(), {{"mp3", TScanMask::Mp3}, {"vqf", TScanMask::Vqf}, {"both", TScanMask::Both}});
         else if (name == "--codepage")
             command.codePage = ParseChoice<TCodePage>(
-                name, value(), {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}});
+                name, words.Value(), {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}});
         else if (name == "--output") {
-            command.output = value();
+            command.output = words.Value();
             if (command.output->empty())
                 throw EUsageError("option --output needs a folder");
         } else if (name == "--jobs")
-            command.jobs = ParseJobs(value());
+            command.jobs = ParseJobs(words.Value());
         else if (name == "--sort")
             flag(command.sort, true);
         else if (name == "--no-sort")
@@ -100,16 +82,16 @@ TListCommand ParseCommandLine(const std::vector<std::string>& args)
             flag(command.fullname, true);
         else if (name == "--no-fullname")
             flag(command.fullname, false);
-        else if (name == "--quiet" && !inlineValue)
+        else if (name == "--quiet" && !words.HasInlineValue())
             command.quiet = true;
-        else if (name == "--keep-going" && !inlineValue)
+        else if (name == "--keep-going" && !words.HasInlineValue())
             command.keepGoing = true;
-        else if ((name == "--help" || name == "-h") && !inlineValue)
+        else if ((name == "--help" || name == "-h") && !words.HasInlineValue())
             command.help = true;
-        else if (name == "--version" && !inlineValue)
+        else if (name == "--version" && !words.HasInlineValue())
             command.version = true;
         else
-            throw EUsageError("unknown option " + arg);
+            throw EUsageError("unknown option " + words.Word());
     }
     if (!command.help && !command.version && !haveFolder)
         throw EUsageError("no FOLDER given");

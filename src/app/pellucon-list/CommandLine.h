@@ -1,21 +1,15 @@
 #pragma once
 // The command line of pellucon-list: options and the one FOLDER.
 
+#include "arguments/ArgumentScanner.h"
 #include "formats/CodePage.h"
 #include "songlist/GenerationRun.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace pellucon {
-
-// A command line that cannot be used; what() says why.
-class EUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct TListCommand {
     // Unset values come from the settings file or the built-in defaults.

@@ -10,50 +10,32 @@ bool TTagCommand::Writes() const
 TTagCommand ParseTagCommandLine(const std::vector<std::string>& args)
 {
     TTagCommand command;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (arg.empty())
-                throw ETagUsageError("FILE must not be empty");
-            command.files.push_back(arg);
+    TArgumentScanner words(args);
+    while (words.Next()) {
+        if (!words.IsOption()) {
+            if (words.Word().empty())
+                throw EUsageError("FILE must not be empty");
+            command.files.push_back(words.Word());
             continue;
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw ETagUsageError("option " + name + " needs a value");
-            return args[++i];
-        };
+        const std::string& name = words.Name();
         auto flag = [&](bool& target) {
-            if (inlineValue)
-                throw ETagUsageError("option " + name + " takes no value");
+            words.NoValue();
             target = true;
         };
 
         if (name == "--title")
-            command.title = value();
+            command.title = words.Value();
         else if (name == "--artist")
-            command.artist = value();
+            command.artist = words.Value();
         else if (name == "--album")
-            command.album = value();
+            command.album = words.Value();
         else if (name == "--comment")
-            command.comment = value();
+            command.comment = words.Value();
         else if (name == "--copyright")
-            command.copyright = value();
+            command.copyright = words.Value();
         else if (name == "--file-text")
-            command.fileText = value();
+            command.fileText = words.Value();
         else if (name == "--no-file-text")
             flag(command.noFileText);
         else if (name == "--rename")
@@ -69,33 +51,33 @@ TTagCommand ParseTagCommandLine(const std::vector<std::string>& args)
         else if (name == "--verbose" || name == "-v")
             flag(command.verbose);
         else if (name == "--codepage") {
-            const std::string page = value();
+            const std::string page = words.Value();
             if (page == "1251")
                 command.codePage = TCodePage::Cp1251;
             else if (page == "1252")
                 command.codePage = TCodePage::Cp1252;
             else
-                throw ETagUsageError("invalid value '" + page + "' for --codepage");
+                throw EUsageError("invalid value '" + page + "' for --codepage");
         } else if (name == "--help" || name == "-h")
             flag(command.help);
         else if (name == "--version")
             flag(command.version);
         else
-            throw ETagUsageError("unknown option " + arg);
+            throw EUsageError("unknown option " + words.Word());
     }
     if (command.help || command.version)
         return command;
     if (command.files.empty())
-        throw ETagUsageError("no FILE given");
+        throw EUsageError("no FILE given");
     if (command.fileText && command.noFileText)
-        throw ETagUsageError("--file-text and --no-file-text exclude each other");
+        throw EUsageError("--file-text and --no-file-text exclude each other");
     if ((command.titleOnly || command.decodeCyrillic) && !command.rename)
-        throw ETagUsageError(std::string(command.titleOnly ? "--title-only" : "--decode-cyrillic") +
+        throw EUsageError(std::string(command.titleOnly ? "--title-only" : "--decode-cyrillic") +
                              " steers --rename, which is not given");
     if (command.json && command.Writes())
-        throw ETagUsageError("--json shows files; it does not go with fields to write or --rename");
+        throw EUsageError("--json shows files; it does not go with fields to write or --rename");
     if (command.dryRun && !command.Writes())
-        throw ETagUsageError("--dry-run needs a field to write or --rename");
+        throw EUsageError("--dry-run needs a field to write or --rename");
     return command;
 }
 

@@ -2,20 +2,14 @@
 // The command line of pellucon-tag: FILE... to show, or the fields to write,
 // the rename rule and the run's manner.
 
+#include "arguments/ArgumentScanner.h"
 #include "formats/CodePage.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace pellucon {
-
-// A command line that cannot be used; what() says why.
-class ETagUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct TTagCommand {
     // The texts to write, as typed (UTF-8); unset fields keep what each file holds.
@@ -42,7 +36,7 @@ struct TTagCommand {
 };
 
 // Options may stand before and after the files, as "--name value" or
-// "--name=value"; "--" ends the options. Raises ETagUsageError.
+// "--name=value"; "--" ends the options. Raises EUsageError.
 TTagCommand ParseTagCommandLine(const std::vector<std::string>& args);
 
 // The usage text and "pellucon-tag VERSION", each ending in a line break.

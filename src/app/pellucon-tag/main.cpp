@@ -239,7 +239,7 @@ int main(int argc, char** argv)
     TTagCommand command;
     try {
         command = ParseTagCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const ETagUsageError& error) {
+    } catch (const EUsageError& error) {
         UsageError(error.what());
     }
     if (command.help) {
