@@ -31,8 +31,8 @@ public:
 };
 
 // No way to reach a player (no session bus): every query answers 0 and the
-// commands do nothing.
-class NoPlayerLink final : public PlayerLink {
+// commands do nothing. Fakes of the tests build on it.
+class NoPlayerLink : public PlayerLink {
 public:
     void Find(const std::string&) override {}
     int32_t IsPlaying() override { return 0; }

@@ -7,6 +7,7 @@
 #include "formats/Vqf.h"
 #include "platform/FileBytes.h"
 #include "platform/IoError.h"
+#include "support/IoErrorCode.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,6 @@ using namespace std::string_literals;
 
 namespace pellucon {
 namespace {
-
-// Runs action; answers 0 or the code of the EInOutError it raised. Any other
-// exception fails the test.
-int CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EInOutError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 std::string Pattern(const std::string& kind, std::size_t n)
 {
@@ -70,20 +59,20 @@ TEST(BadInput, SmallFilesOfEveryLength)
             const auto length = static_cast<int64_t>(n);
 
             bool accepted = false;
-            EXPECT_EQ(CodeOf([&] { accepted = IsMpegAudio(file, length); }), 0);
+            EXPECT_EQ(test::IoErrorCode([&] { accepted = IsMpegAudio(file, length); }), 0);
             EXPECT_LE(file.bytesRead(), 6u);
             if (n < 128) {
                 EXPECT_FALSE(accepted);
             }
             const uint64_t before = file.bytesRead();
-            const int rateCode = CodeOf([&] { GetBitRate(file); });
+            const int rateCode = test::IoErrorCode([&] { GetBitRate(file); });
             EXPECT_TRUE(rateCode == 0 || rateCode == kIoReadBeyondEnd) << rateCode;
             EXPECT_LE(file.bytesRead() - before, 13u);
 
             TId3v1Tag tag;
-            EXPECT_EQ(CodeOf([&] { ReadId3v1Tag(file, length, tag); }), n < 128 ? kIoReadBeyondEnd : 0);
+            EXPECT_EQ(test::IoErrorCode([&] { ReadId3v1Tag(file, length, tag); }), n < 128 ? kIoReadBeyondEnd : 0);
 
-            const int vqfCode = CodeOf([&] { ReadVqfHeader(file); });
+            const int vqfCode = test::IoErrorCode([&] { ReadVqfHeader(file); });
             EXPECT_TRUE(vqfCode == 0 || vqfCode == kIoReadBeyondEnd) << vqfCode;
             // The plain header's texts end at 81; the byte there is read too.
             if (kind == "vqf") {
@@ -108,13 +97,13 @@ template <class Source>
 Answers AskAll(const Source& source, int64_t length)
 {
     Answers a;
-    a.mpegCode = CodeOf([&] { a.accepted = IsMpegAudio(source, length); });
-    a.rateCode = CodeOf([&] { a.rate = GetBitRate(source); });
-    a.timingCode = CodeOf([&] { a.timing = GetMpegTiming(source, length); });
+    a.mpegCode = test::IoErrorCode([&] { a.accepted = IsMpegAudio(source, length); });
+    a.rateCode = test::IoErrorCode([&] { a.rate = GetBitRate(source); });
+    a.timingCode = test::IoErrorCode([&] { a.timing = GetMpegTiming(source, length); });
     TId3v1Tag tag;
-    a.tagCode = CodeOf([&] { a.tagged = ReadId3v1Tag(source, length, tag); });
+    a.tagCode = test::IoErrorCode([&] { a.tagged = ReadId3v1Tag(source, length, tag); });
     a.tag = tag.Field(0, TId3v1Tag::kSize);
-    a.vqfCode = CodeOf([&] { a.vqf = ReadVqfHeader(source); });
+    a.vqfCode = test::IoErrorCode([&] { a.vqf = ReadVqfHeader(source); });
     return a;
 }
 
@@ -175,8 +164,8 @@ TEST(BadInput, FolderOpenedAsASongIsAccessDenied)
 {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "folder.mp3");
-    EXPECT_EQ(CodeOf([&] { File::OpenRead(dir / "folder.mp3"); }), kIoAccessDenied);
-    EXPECT_EQ(CodeOf([&] { WriteId3v1Tag(dir / "folder.mp3", {}); }), kIoAccessDenied);
+    EXPECT_EQ(test::IoErrorCode([&] { File::OpenRead(dir / "folder.mp3"); }), kIoAccessDenied);
+    EXPECT_EQ(test::IoErrorCode([&] { WriteId3v1Tag(dir / "folder.mp3", {}); }), kIoAccessDenied);
 }
 
 } // namespace

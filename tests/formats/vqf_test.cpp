@@ -4,6 +4,7 @@
 
 #include "Fixtures.h"
 #include "platform/IoError.h"
+#include "support/IoErrorCode.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,6 @@ ino_t InodeOf(const std::string& path)
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_ino;
-}
-
-int ErrorCodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EInOutError& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 TEST(BigEndian, Conversions)
@@ -176,7 +167,7 @@ TEST(ReadVqfHeader, TruncatedAtEveryLength)
     for (std::size_t n = 0; n <= full.size(); ++n) {
         const std::string path = dir / "cut.vqf";
         test::WriteBytes(path, full.substr(0, n));
-        const int code = ErrorCodeOf([&] {
+        const int code = test::IoErrorCode([&] {
             const TVqfHeader h = ReadFile(path);
             EXPECT_EQ(h.Album, "Album");
         });
@@ -361,7 +352,7 @@ TEST(RewriteVqfHeader, UsersFileUnderTheCopysNameIsNeverOverwritten)
     const TVqfHeader asRead = ReadFile(path);
     TVqfHeader toWrite = asRead;
     toWrite.Title = "A longer title";
-    const int code = ErrorCodeOf([&] { RewriteVqfHeader(path, asRead, toWrite, {}); });
+    const int code = test::IoErrorCode([&] { RewriteVqfHeader(path, asRead, toWrite, {}); });
     EXPECT_NE(code, 0);
     EXPECT_EQ(test::ReadBytes(path), original);
     EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "the user's own file");
@@ -424,12 +415,12 @@ TEST(RewriteVqfHeader, MissingFileAndFolderFail)
     TVqfHeader asRead;
     TVqfHeader toWrite;
     toWrite.Title = "longer";
-    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "none.vqf", asRead, toWrite, {}); }), kIoFileNotFound);
-    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "none.vqf", asRead, asRead, {}); }), kIoFileNotFound);
+    EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "none.vqf", asRead, toWrite, {}); }), kIoFileNotFound);
+    EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "none.vqf", asRead, asRead, {}); }), kIoFileNotFound);
     EXPECT_FALSE(std::filesystem::exists(dir / "none-incomplete.vqf"));
     std::filesystem::create_directory(dir / "d.vqf");
-    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "d.vqf", asRead, toWrite, {}); }), kIoAccessDenied);
-    EXPECT_EQ(ErrorCodeOf([&] { RewriteVqfHeader(dir / "d.vqf", asRead, asRead, {}); }), kIoAccessDenied);
+    EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "d.vqf", asRead, toWrite, {}); }), kIoAccessDenied);
+    EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "d.vqf", asRead, asRead, {}); }), kIoAccessDenied);
 }
 
 } // namespace

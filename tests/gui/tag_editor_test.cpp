@@ -24,13 +24,8 @@ using namespace pellucon::test;
 namespace {
 
 // Writes down the stop command, and whether a song file had changed by then.
-class StopRecordingLink final : public PlayerLink {
+class StopRecordingLink final : public NoPlayerLink {
 public:
-    void Find(const std::string&) override {}
-    int32_t IsPlaying() override { return 0; }
-    int64_t PositionMs() override { return 0; }
-    int64_t LengthSeconds() override { return 0; }
-    void PressPause() override {}
     void PressStop() override
     {
         ++stops;

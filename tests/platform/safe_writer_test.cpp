@@ -6,6 +6,7 @@
 #include "platform/SafeWriter.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/IoErrorCode.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,6 @@ std::vector<std::string> Entries(const std::string& folder)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The error code of action; 0 if it raised none.
-int CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EInOutError& e) {
-        return e.code();
-    }
-    return 0;
 }
 
 void WriteWhole(const std::string& path, const std::string& bytes, SafeWriteOptions options = {})
@@ -147,8 +137,8 @@ TEST(SafeWriter, RefusedTargetsAreAccessDenied)
     const std::vector<std::string> before = Entries(dir.path());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(CodeOf([&] { WriteWhole(dir / name, "attack"); }), kIoAccessDenied);
-        EXPECT_EQ(CodeOf([&] { WriteFileIfChanged(dir / name, "attack"); }), kIoAccessDenied);
+        EXPECT_EQ(test::IoErrorCode([&] { WriteWhole(dir / name, "attack"); }), kIoAccessDenied);
+        EXPECT_EQ(test::IoErrorCode([&] { WriteFileIfChanged(dir / name, "attack"); }), kIoAccessDenied);
     }
     EXPECT_EQ(ReadBytes(dir / "victim"), "precious");
     EXPECT_EQ(ReadBytes(dir / "readonly"), "kept");
@@ -163,12 +153,12 @@ TEST(SafeWriter, FailedWriteLeavesTheOldFileAndNothingElse)
     WriteBytes(dir / "list", "old");
     {
         test::FileSizeLimit limit(100);
-        EXPECT_EQ(CodeOf([&] { WriteWhole(dir / "list", std::string(1000, 'x')); }), kIoDiskFull);
-        EXPECT_EQ(CodeOf([&] { WriteWhole(dir / "new", std::string(1000, 'x')); }), kIoDiskFull);
+        EXPECT_EQ(test::IoErrorCode([&] { WriteWhole(dir / "list", std::string(1000, 'x')); }), kIoDiskFull);
+        EXPECT_EQ(test::IoErrorCode([&] { WriteWhole(dir / "new", std::string(1000, 'x')); }), kIoDiskFull);
     }
     EXPECT_EQ(ReadBytes(dir / "list"), "old");
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"list"});
-    EXPECT_EQ(CodeOf([&] { WriteWhole(dir / "none/list", "x"); }), kIoFileNotFound);
+    EXPECT_EQ(test::IoErrorCode([&] { WriteWhole(dir / "none/list", "x"); }), kIoFileNotFound);
 }
 
 // A step that fails (the hook throws) leaves the old file, or the new one
@@ -238,8 +228,8 @@ TEST(SafeWriter, FileHoldsByNameInAHeldFolderAgreesWithThePath)
         SCOPED_TRACE(c.name);
         bool byPath = false;
         bool byName = false;
-        EXPECT_EQ(CodeOf([&] { byPath = FileHolds(dir / c.name, "text"); }), c.code);
-        EXPECT_EQ(CodeOf([&] { byName = FileHolds(*folder, c.name, "text"); }), c.code);
+        EXPECT_EQ(test::IoErrorCode([&] { byPath = FileHolds(dir / c.name, "text"); }), c.code);
+        EXPECT_EQ(test::IoErrorCode([&] { byName = FileHolds(*folder, c.name, "text"); }), c.code);
         EXPECT_EQ(byPath, c.holds);
         EXPECT_EQ(byName, c.holds);
     }
