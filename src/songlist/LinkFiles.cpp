@@ -91,12 +91,11 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
         }
         // The song's full path: its folder and long name.
         const std::string_view text = list.WholeText(record, TSongField::FileName);
-        const std::string path = state.OutputDir + name;
         if (!output)
             output.emplace(state.OutputDir);
         if (output->Holds(name, text))
             continue;
-        pending.emplace_back(path);
+        pending.emplace_back(state.OutputDir + name);
         pending.back().Write(text);
         if (pending.size() == kBatch) {
             SafeWriter::CommitAll(pending);
