@@ -46,13 +46,10 @@ std::string_view Decimal(int64_t value, std::array<char, 24>& buffer)
 }
 
 // The choice's text, unescaped; numbers are formatted into buffer. Paths
-// are whole: from the list file when the record was read from one.
-std::string_view Text(Choice choice, const TSongRecord& record, int32_t songCount,
-                      std::array<char, 24>& buffer, TListFile* list)
+// are whole. Record is a TSongRecord or a stored record's TStoredTexts.
+template <class Record>
+std::string_view Text(Choice choice, const Record& record, int32_t songCount, std::array<char, 24>& buffer)
 {
-    const auto whole = [&](TSongField field) {
-        return list ? list->WholeText(record, field) : record.WholeText(field);
-    };
     switch (choice) {
     case Choice::Title: return record.Text(TSongField::Title);
     case Choice::Author: return record.Text(TSongField::Author);
@@ -60,8 +57,8 @@ std::string_view Text(Choice choice, const TSongRecord& record, int32_t songCoun
     case Choice::TimeBps: return record.Text(TSongField::TimeBps);
     case Choice::Copyright: return record.Text(TSongField::Copyright);
     case Choice::Comment: return record.Text(TSongField::Comment);
-    case Choice::Stream: return whole(TSongField::Stream);
-    case Choice::FileName: return whole(TSongField::FileName);
+    case Choice::Stream: return record.WholeText(TSongField::Stream);
+    case Choice::FileName: return record.WholeText(TSongField::FileName);
     case Choice::FileSize: return Decimal(record.FileSize(), buffer);
     case Choice::Number: return Decimal(songCount, buffer);
     case Choice::Type: return record.Text(TSongField::SongType);
@@ -73,23 +70,21 @@ std::string_view Text(Choice choice, const TSongRecord& record, int32_t songCoun
 
 // The entity of a character that would end or open markup (song texts often
 // stand in an attribute value, in double or single quotes); empty for others.
-std::string_view EntityOf(char c)
-{
-    switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&#39;";
-    default: return {};
-    }
-}
+constexpr auto kEntities = [] {
+    std::array<std::string_view, 256> entities{};
+    entities['&'] = "&amp;";
+    entities['<'] = "&lt;";
+    entities['>'] = "&gt;";
+    entities['"'] = "&quot;";
+    entities['\''] = "&#39;";
+    return entities;
+}();
 
 void PutEscaped(BufferedOutput& out, std::string_view text)
 {
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view entity = EntityOf(text[i]);
+        const std::string_view entity = kEntities[static_cast<unsigned char>(text[i])];
         if (entity.empty())
             continue;
         out.Put(text.substr(plain, i - plain));
@@ -140,7 +135,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 std::string ChoiceText(const std::string& choice, const TSongRecord& record, int32_t songCount)
 {
     std::array<char, 24> buffer{};
-    return std::string(Text(ResolveChoice(choice), record, songCount, buffer, nullptr));
+    return std::string(Text(ResolveChoice(choice), record, songCount, buffer));
 }
 
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers)
@@ -162,10 +157,10 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
     out.Put("<table width=\"100%\">");
     out.Put(kLineEnd);
 
-    TSongRecord record;
+    TStoredTexts record;
     std::array<char, 24> number{};
     const auto putChoice = [&](Choice choice) {
-        const std::string_view text = Text(choice, record, state.SongCount, number, &list);
+        const std::string_view text = Text(choice, record, state.SongCount, number);
         if (IsPath(choice))
             PutPath(out, text);
         else
@@ -174,7 +169,7 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {
         ++state.SongCount;
-        list.Read(index, record);
+        record = list.View(index).Texts();
         if (headers && record.Text(TSongField::Author) != state.LastAuthor) {
             state.LastAuthor = record.Text(TSongField::Author);
             out.Put("<tr>");

@@ -21,12 +21,6 @@ constexpr std::size_t kBatch = 256;
 constexpr std::size_t kMaxName = 255;
 constexpr std::string_view kLinkExtension = ".vql";
 
-bool IsVqfRecord(const unsigned char* bytes)
-{
-    const std::size_t at = TSongRecord::Offset(TSongField::SongType);
-    return bytes[at] == 3 && bytes[at + 1] == 'V' && bytes[at + 2] == 'Q' && bytes[at + 3] == 'F';
-}
-
 // "stem (n).vql" for the lowest n from 2 that no song of the run has; the
 // stem is cut (at a character boundary) where the name would not fit.
 std::string FreeName(std::string_view name, const std::unordered_set<std::string>& taken)
@@ -79,7 +73,7 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
     TSongRecord record;
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {
-        if (!IsVqfRecord(list.RecordBytes(index)))
+        if (list.View(index).Text(TSongField::SongType) != "VQF")
             continue;
         list.Read(index, record);
         std::string name(record.Text(TSongField::Stream));
@@ -90,7 +84,7 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
             list.Write(index, record);
         }
         // The song's full path: its folder and long name.
-        const std::string_view text = list.WholeText(record, TSongField::FileName);
+        const std::string_view text = record.WholeText(TSongField::FileName);
         if (!output)
             output.emplace(state.OutputDir);
         if (output->Holds(name, text))

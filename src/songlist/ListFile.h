@@ -1,66 +1,61 @@
 #pragma once
-// The list file of a run: a private temporary file (mode 0600, in $TMPDIR or
-// /tmp) holding TSongRecords back to back, record k at k * 2076. It exists only
-// while the object does: its name is removed right after creation, so nothing
-// is left behind when the run ends, fails or the program crashes; the storage
-// goes with the last descriptor.
+// The list file of a run: the songs' records in walk order (or sorted), each
+// stored in its compact form (StoredRecord), and an index of 8-byte places by
+// record number, which the sort reorders. Both are private temporary files
+// (TPrivateArea: mode 0600, in $TMPDIR or /tmp) whose names are removed right
+// after creation, so nothing is left behind when the run ends, fails or the
+// program crashes; their pages are file pages, so the heap stays flat
+// however long the list.
 
+#include "platform/PrivateArea.h"
 #include "songlist/SongRecord.h"
+#include "songlist/StoredRecord.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 
 namespace pellucon {
 
 class TListFile {
 public:
-    // Creates the private file; EInOutError when it cannot.
+    // Creates the private files; EInOutError when it cannot.
     static TListFile CreatePrivate();
-
-    TListFile(TListFile&&) noexcept;
-    TListFile& operator=(TListFile&&) noexcept;
-    ~TListFile();
 
     // Appends at the end (buffered: records go to the file in large blocks).
     void Append(const TSongRecord& record);
     int32_t Count() const;
 
-    // Positioned access by record index; Flush() of the appended records
-    // happens before the first of these. An index outside the list is
-    // "Read beyond end of file"; Write at Count() appends.
+    // Access by record index. An index outside the list is "Read beyond end
+    // of file"; Write at Count() appends. Read gives the record whole, long
+    // paths included.
     void Read(int32_t index, TSongRecord& record);
     void Write(int32_t index, const TSongRecord& record);
+    // The stored record of index where it lies in the file's mapped pages (no
+    // copy, no system call). Valid until the next Append or Write.
+    TStoredRecord View(int32_t index);
 
-    // Writes every pending record and change to the file.
-    void Flush();
-
-    // The whole text of a field: a long path comes from the list's overflow
-    // area (a second private file, made at the first long path), where Append
-    // and Write put the long paths of the records they store. Valid until the
-    // next Append or Write.
-    std::string_view WholeText(const TSongRecord& record, TSongField field);
-    // The same for a record's bytes inside the file (RecordBytes).
-    std::string_view WholeText(const unsigned char* recordBytes, TSongField field);
-
-    // The path the file was created under (for messages; the name itself is
-    // already gone).
-    const std::string& path() const;
-
-    // The bytes of record index inside the file's mapped pages (no copy, no
-    // system call). Valid until the next Append or Flush; for the sort.
-    const unsigned char* RecordBytes(int32_t index);
-    // Exchanges records i and j in place: two record writes.
+    // Exchanges records i and j: their two places in the index.
     void Exchange(int32_t i, int32_t j);
     // Records written by index so far (Write and Exchange count each record):
     // lets tests prove that a sorted list is not rewritten.
-    uint64_t RecordsWritten() const;
+    uint64_t RecordsWritten() const { return recordsWritten_; }
+
+    // Writes every pending record to the files.
+    void Flush();
+
+    // The path the records' file was created under (for messages; the name
+    // itself is already gone).
+    const std::string& path() const { return records_.path(); }
 
 private:
-    struct Impl;
-    explicit TListFile(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    TListFile(TPrivateArea records, TPrivateArea index);
+    // The index entry of a record that is in the list.
+    unsigned char* Entry(int32_t index);
+
+    TPrivateArea records_;
+    TPrivateArea index_;
+    std::string encoded_;  // the record being appended, reused
+    uint64_t recordsWritten_ = 0;
 };
 
 } // namespace pellucon

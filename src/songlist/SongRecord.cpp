@@ -39,9 +39,6 @@ int LongSlot(TSongField field)
     }
 }
 
-constexpr std::size_t kPlaceBytes = 8;
-static_assert(1 + TSongRecord::kLongStart + kPlaceBytes == 256, "a long path's start and place fill its field");
-
 } // namespace
 
 std::size_t TSongRecord::Offset(TSongField field) { return Layout(field).offset; }
@@ -75,7 +72,6 @@ void TSongRecord::SetText(TSongField field, std::string_view text)
             std::memcpy(bytes.data() + f.offset + 1, start.data(), start.size());
             bytes[kLongFlagsOffset] |= bit;
             whole.assign(text);
-            SetLongTextPlace(field, 0);
             return;
         }
         bytes[kLongFlagsOffset] &= static_cast<unsigned char>(~bit);
@@ -93,39 +89,17 @@ bool TSongRecord::IsLong(TSongField field) const
 
 std::string_view TSongRecord::WholeText(TSongField field) const
 {
-    const std::string* pending = PendingLongText(field);
-    return pending ? std::string_view(*pending) : Text(field);
-}
-
-const std::string* TSongRecord::PendingLongText(TSongField field) const
-{
     if (!IsLong(field))
-        return nullptr;
+        return Text(field);
     const std::string& whole = long_[static_cast<std::size_t>(LongSlot(field))];
-    return whole.empty() ? nullptr : &whole;
+    return whole.empty() ? Text(field) : std::string_view(whole);
 }
 
-void TSongRecord::Load(const unsigned char* stored)
+void TSongRecord::Clear()
 {
-    std::memcpy(bytes.data(), stored, kSongRecordSize);
+    bytes.fill(0);
     for (std::string& whole : long_)
         whole.clear();
-}
-
-uint64_t TSongRecord::LongTextPlace(TSongField field) const
-{
-    const unsigned char* p = bytes.data() + Layout(field).offset + 1 + kLongStart;
-    uint64_t place = 0;
-    for (std::size_t k = kPlaceBytes; k-- > 0;)
-        place = (place << 8) | p[k];
-    return place;
-}
-
-void TSongRecord::SetLongTextPlace(TSongField field, uint64_t place)
-{
-    unsigned char* p = bytes.data() + Layout(field).offset + 1 + kLongStart;
-    for (std::size_t k = 0; k < kPlaceBytes; ++k, place >>= 8)
-        p[k] = static_cast<unsigned char>(place);
 }
 
 int32_t TSongRecord::FileSize() const

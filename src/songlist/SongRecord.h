@@ -28,9 +28,8 @@ enum class TSongField : int {
 
 // Paths are kept whole: a Folder, FileName or Stream longer than its field
 // keeps its first kLongStart bytes there (cut at a character boundary), its
-// flag is set in the record's spare byte (offset 2071), and the whole text is
-// held by the record until the list file stores it in its overflow area; the
-// field's last 8 bytes then give its place there (little-endian). A record
+// flag is set in the record's spare byte (offset 2071), and the record holds
+// the whole text beside its bytes (the list file stores it whole). A record
 // whose texts fit has no flag and is the plain 2076 bytes. Other texts are
 // cut to their capacity.
 struct TSongRecord {
@@ -55,18 +54,11 @@ struct TSongRecord {
 
     // Whether the field holds a path longer than the field.
     bool IsLong(TSongField field) const;
-    // The whole text as set; for a long path read from a list file, ask the
-    // list file (TListFile::WholeText).
+    // The whole text as set (of a long path too).
     std::string_view WholeText(TSongField field) const;
-    // A long path set on this record that no list file has stored yet.
-    const std::string* PendingLongText(TSongField field) const;
 
-    // Takes the 2076 bytes of a stored record (places of long paths in them).
-    void Load(const unsigned char* stored);
-
-    // The place of a long path in the list file's overflow area.
-    uint64_t LongTextPlace(TSongField field) const;
-    void SetLongTextPlace(TSongField field, uint64_t place);
+    // Back to a record of zero bytes and no texts.
+    void Clear();
 
     int32_t FileSize() const;
     // A size above 2^31-1 is stored as 2^31-1.

@@ -3,20 +3,11 @@
 #include "formats/Rounding.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace pellucon {
 
 namespace {
-
-// The short string of field at record bytes p, as Text() reads it (a count
-// above the capacity, from a damaged record, reads as the capacity).
-inline std::string_view FieldAt(const unsigned char* p, std::size_t offset, std::size_t capacity)
-{
-    const std::size_t count = std::min<std::size_t>(p[offset], capacity);
-    return {reinterpret_cast<const char*>(p + offset + 1), count};
-}
 
 // Byte order by unsigned value; a prefix is smaller. Answers <0, 0, >0.
 inline int CompareBytes(std::string_view a, std::string_view b)
@@ -29,39 +20,19 @@ inline int CompareBytes(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-struct KeyField {
-    TSongField field;
-    std::size_t offset;
-    std::size_t capacity;
-    unsigned longFlag;  // a long folder is compared whole
-};
-
 // The sort key fields, in the order they decide.
-const std::array<KeyField, 4>& SortKey()
-{
-    static const std::array<KeyField, 4> key = [] {
-        std::array<KeyField, 4> k{};
-        const TSongField fields[] = {TSongField::Folder, TSongField::Author, TSongField::Title,
-                                     TSongField::SongType};
-        for (std::size_t n = 0; n < k.size(); ++n)
-            k[n] = {fields[n], TSongRecord::Offset(fields[n]), TSongRecord::Capacity(fields[n]),
-                    TSongRecord::LongFlag(fields[n])};
-        return k;
-    }();
-    return key;
-}
+constexpr TSongField kSortKey[] = {TSongField::Folder, TSongField::Author, TSongField::Title,
+                                   TSongField::SongType};
 
-// whole(record bytes, field) gives a long path's whole text.
-template <class Whole>
-bool BytesGreater(const std::array<KeyField, 4>& key, const unsigned char* a, const unsigned char* b,
-                  const Whole& whole)
+inline std::string_view KeyText(const TSongRecord& record, TSongField field) { return record.WholeText(field); }
+inline std::string_view KeyText(const TStoredRecord& record, TSongField field) { return record.Text(field); }
+
+// Record is a TSongRecord or a TStoredRecord: both give a field's whole text.
+template <class Record>
+bool Greater(const Record& a, const Record& b)
 {
-    const auto text = [&](const unsigned char* p, const KeyField& f) {
-        return (p[TSongRecord::kLongFlagsOffset] & f.longFlag) != 0 ? whole(p, f.field)
-                                                                     : FieldAt(p, f.offset, f.capacity);
-    };
-    for (const KeyField& f : key) {
-        if (const int c = CompareBytes(text(a, f), text(b, f)); c != 0)
+    for (const TSongField field : kSortKey) {
+        if (const int c = CompareBytes(KeyText(a, field), KeyText(b, field)); c != 0)
             return c > 0;
     }
     return false;
@@ -75,13 +46,7 @@ inline int32_t Shrink(int32_t gap)
 
 } // namespace
 
-bool SongRecordGreater(const TSongRecord& a, const TSongRecord& b)
-{
-    return BytesGreater(SortKey(), a.bytes.data(), b.bytes.data(),
-                        [&](const unsigned char* p, TSongField field) {
-                            return (p == a.bytes.data() ? a : b).WholeText(field);
-                        });
-}
+bool SongRecordGreater(const TSongRecord& a, const TSongRecord& b) { return Greater(a, b); }
 
 int SortProgress(int32_t n, int32_t g0, int32_t gap, int32_t i)
 {
@@ -102,17 +67,10 @@ void sortf(TListFile& list, int32_t songTotal, const std::function<void(int perc
     const int32_t n = songTotal;
     if (n < 2)
         return;  // nothing to compare: the file is neither read nor written
-    const std::array<KeyField, 4>& key = SortKey();
-    // The records are compared where they lie in the file's pages, and an
-    // exchange rewrites both in place: the same comparisons and exchanges as
-    // reading and writing them one by one, without a copy or a system call
-    // per look. Nothing is appended meanwhile, so the pages stay put.
-    const unsigned char* const base = list.RecordBytes(0);
-    list.RecordBytes(n - 1);  // the whole list must be there
-    const auto record = [base](int32_t index) {
-        return base + static_cast<std::size_t>(index) * kSongRecordSize;
-    };
-    const auto whole = [&list](const unsigned char* p, TSongField field) { return list.WholeText(p, field); };
+    // The records are compared where they lie in the list file's pages, and
+    // an exchange swaps their places in its index: the same comparisons and
+    // exchanges as reading and writing the records one by one, without a copy
+    // or a system call per look.
     const int32_t g0 = Shrink(n);
     int32_t gap = n;
     bool exchanged;
@@ -123,7 +81,7 @@ void sortf(TListFile& list, int32_t songTotal, const std::function<void(int perc
             const int32_t j = i + gap;
             if (gauge)
                 gauge(SortProgress(n, g0, gap, i));
-            if (BytesGreater(key, record(i), record(j), whole)) {
+            if (Greater(list.View(i), list.View(j))) {
                 list.Exchange(i, j);
                 exchanged = true;
             }

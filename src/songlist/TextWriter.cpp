@@ -115,7 +115,7 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
         // The bare file name (the part after the last "/"), encoded on its
         // own: a folder whose bytes are no UTF-8 does not change how the
         // name itself is read.
-        std::string_view path = list.WholeText(record, TSongField::FileName);
+        std::string_view path = record.WholeText(TSongField::FileName);
         if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos)
             path.remove_prefix(slash + 1);
         std::string fileName = ToDosText(path, state.CodePage);

@@ -75,7 +75,7 @@ Walked Walk(const std::string& scanFolder, bool scanMP3 = true, bool scanVQF = t
     for (int32_t i = 0; i < list.Count(); ++i) {
         TSongRecord record;
         list.Read(i, record);
-        out.records.emplace_back(list.WholeText(record, TSongField::FileName));
+        out.records.emplace_back(record.WholeText(TSongField::FileName));
     }
     return out;
 }

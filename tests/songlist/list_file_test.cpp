@@ -2,9 +2,9 @@
 
 #include "platform/IoError.h"
 #include "songlist/Sort.h"
+#include "support/ScopedTmpDir.h"
 #include "support/TestFiles.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -12,27 +12,7 @@
 namespace pellucon {
 namespace {
 
-// Points TMPDIR at a folder of the test's own while the object lives.
-class ScopedTmpDir {
-public:
-    explicit ScopedTmpDir(const std::string& dir)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            old_ = old, hadOld_ = true;
-        ::setenv("TMPDIR", dir.c_str(), 1);
-    }
-    ~ScopedTmpDir()
-    {
-        if (hadOld_)
-            ::setenv("TMPDIR", old_.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-private:
-    std::string old_;
-    bool hadOld_ = false;
-};
+using test::ScopedTmpDir;
 
 TSongRecord Numbered(int n)
 {
@@ -94,8 +74,9 @@ TEST(ListFile, KeepsRecordsByIndexAcrossBlocksAndLaterAppends)
     EXPECT_EQ(r.bytes, Numbered(kFirst).bytes);
     list.Read(kFirst, r);
     EXPECT_EQ(r.bytes, Numbered(0).bytes);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.RecordBytes(kFirst)), kSongRecordSize),
-              std::string(reinterpret_cast<const char*>(Numbered(0).bytes.data()), kSongRecordSize));
+    EXPECT_EQ(list.View(kFirst).Text(TSongField::Title), "song 0");
+    EXPECT_EQ(list.View(kFirst).FileSize(), 0);
+    EXPECT_EQ(list.View(kFirst - 1).FileSize(), kFirst - 1);
     EXPECT_EQ(list.RecordsWritten(), 3u);
 
     TListFile moved = std::move(list);
@@ -136,9 +117,8 @@ TEST(ListFile, MissingTemporaryFolderIsFileNotFound)
     }
 }
 
-// Paths longer than their fields are kept whole in the overflow area: read
-// back, written by index, compared whole by the sort; the area leaves no
-// file behind either.
+// Paths longer than their fields are kept whole: read back, written by
+// index, compared whole by the sort.
 TEST(ListFile, LongPathsAreKeptWhole)
 {
     test::TempDir dir;
@@ -162,12 +142,11 @@ TEST(ListFile, LongPathsAreKeptWhole)
     list.Read(0, r);
     EXPECT_TRUE(r.IsLong(TSongField::Folder));
     EXPECT_EQ(r.Text(TSongField::FileName), (deep + "b/1.mp3").substr(0, TSongRecord::kLongStart));
-    EXPECT_EQ(list.WholeText(r, TSongField::Folder), deep + "b/");
-    EXPECT_EQ(list.WholeText(r, TSongField::FileName), deep + "b/1.mp3");
-    EXPECT_EQ(list.WholeText(r, TSongField::Stream), deep + "b/1.mp3");
-    EXPECT_EQ(r.LongTextPlace(TSongField::FileName), r.LongTextPlace(TSongField::Stream));  // stored once
+    EXPECT_EQ(r.WholeText(TSongField::Folder), deep + "b/");
+    EXPECT_EQ(r.WholeText(TSongField::FileName), deep + "b/1.mp3");
+    EXPECT_EQ(r.WholeText(TSongField::Stream), deep + "b/1.mp3");
     list.Read(1, r);
-    EXPECT_EQ(list.WholeText(r, TSongField::Title), "song 7");
+    EXPECT_EQ(r.WholeText(TSongField::Title), "song 7");
 
     // A record read back and written elsewhere keeps its texts; a new long
     // text written by index is stored too.
@@ -175,10 +154,10 @@ TEST(ListFile, LongPathsAreKeptWhole)
     list.Write(1, r);
     list.Write(2, song("c/", "3.mp3"));
     list.Read(1, r);
-    EXPECT_EQ(list.WholeText(r, TSongField::FileName), deep + "b/1.mp3");
+    EXPECT_EQ(r.WholeText(TSongField::FileName), deep + "b/1.mp3");
     list.Read(2, r);
-    EXPECT_EQ(list.WholeText(r, TSongField::FileName), deep + "c/3.mp3");
-    EXPECT_EQ(list.WholeText(list.RecordBytes(2), TSongField::Folder), deep + "c/");
+    EXPECT_EQ(r.WholeText(TSongField::FileName), deep + "c/3.mp3");
+    EXPECT_EQ(list.View(2).Text(TSongField::Folder), deep + "c/");
 
     // Folders alike in their first 247 bytes are told apart by the rest.
     list.Write(1, song("a/", "2.mp3"));
@@ -186,7 +165,7 @@ TEST(ListFile, LongPathsAreKeptWhole)
     std::vector<std::string> order;
     for (int32_t i = 0; i < list.Count(); ++i) {
         list.Read(i, r);
-        order.emplace_back(list.WholeText(r, TSongField::FileName));
+        order.emplace_back(r.WholeText(TSongField::FileName));
     }
     EXPECT_EQ(order, (std::vector<std::string>{deep + "a/2.mp3", deep + "b/1.mp3", deep + "c/3.mp3"}));
 }

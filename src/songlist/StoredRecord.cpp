@@ -1,0 +1,124 @@
+#include "songlist/StoredRecord.h"
+
+#include "platform/IoError.h"
+
+#include <cstring>
+
+namespace pellucon {
+
+namespace {
+
+// The order of the stored texts: the sort's key first.
+constexpr TSongField kStoredOrder[] = {
+    TSongField::Folder,   TSongField::Author, TSongField::Title,     TSongField::SongType,
+    TSongField::FileName, TSongField::Stream, TSongField::Album,     TSongField::Copyright,
+    TSongField::Comment,  TSongField::TimeBps,
+};
+constexpr std::size_t kFieldCount = sizeof kStoredOrder / sizeof kStoredOrder[0];
+static_assert(kFieldCount == std::tuple_size_v<decltype(TStoredTexts::texts)>, "every field is stored");
+
+// The position of each field (by its enum value) in kStoredOrder.
+constexpr auto kStoredPosition = [] {
+    std::array<std::size_t, kFieldCount> position{};
+    for (std::size_t k = 0; k < kFieldCount; ++k)
+        position[static_cast<std::size_t>(kStoredOrder[k])] = k;
+    return position;
+}();
+
+constexpr std::size_t kFlagsAt = 0;
+constexpr std::size_t kSizeAt = 1;
+constexpr std::size_t kTextsAt = 5;
+constexpr unsigned char kLongLength = 255;
+
+// The bits of the record's spare byte that say which paths are long: the
+// record sets them itself from the texts.
+unsigned char LongBits()
+{
+    return static_cast<unsigned char>(TSongRecord::LongFlag(TSongField::Folder) |
+                                      TSongRecord::LongFlag(TSongField::FileName) |
+                                      TSongRecord::LongFlag(TSongField::Stream));
+}
+
+void PutLength(std::size_t n, std::string& out)
+{
+    if (n < kLongLength) {
+        out.push_back(static_cast<char>(n));
+        return;
+    }
+    out.push_back(static_cast<char>(kLongLength));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<char>(n >> (8 * k)));
+}
+
+} // namespace
+
+void EncodeSongRecord(const TSongRecord& record, std::string& out)
+{
+    out.push_back(static_cast<char>(record.bytes[TSongRecord::kLongFlagsOffset] & ~LongBits()));
+    out.append(reinterpret_cast<const char*>(record.bytes.data() + TSongRecord::kFileSizeOffset), 4);
+    for (const TSongField field : kStoredOrder) {
+        const std::string_view text = record.WholeText(field);
+        PutLength(text.size(), out);
+        out.append(text);
+    }
+}
+
+void TStoredRecord::Need(const unsigned char* p, std::size_t n) const
+{
+    if (p > end_ || static_cast<std::size_t>(end_ - p) < n)
+        throw EInOutError(kIoReadBeyondEnd, *where_);
+}
+
+std::string_view TStoredRecord::TakeText(const unsigned char*& p) const
+{
+    Need(p, 1);
+    std::size_t n = *p++;
+    if (n == kLongLength) {
+        Need(p, 4);
+        n = std::size_t{p[0]} | (std::size_t{p[1]} << 8) | (std::size_t{p[2]} << 16) | (std::size_t{p[3]} << 24);
+        p += 4;
+    }
+    Need(p, n);
+    const std::string_view text(reinterpret_cast<const char*>(p), n);
+    p += n;
+    return text;
+}
+
+std::string_view TStoredRecord::Text(TSongField field) const
+{
+    const unsigned char* p = bytes_ + kTextsAt;
+    for (std::size_t k = kStoredPosition[static_cast<std::size_t>(field)]; k > 0; --k)
+        TakeText(p);
+    return TakeText(p);
+}
+
+int32_t TStoredRecord::FileSize() const
+{
+    Need(bytes_, kTextsAt);
+    const unsigned char* p = bytes_ + kSizeAt;
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+                                (uint32_t{p[3]} << 24));
+}
+
+TStoredTexts TStoredRecord::Texts() const
+{
+    TStoredTexts texts;
+    texts.fileSize = FileSize();
+    const unsigned char* p = bytes_ + kTextsAt;
+    for (const TSongField field : kStoredOrder)
+        texts.texts[static_cast<std::size_t>(field)] = TakeText(p);
+    return texts;
+}
+
+void TStoredRecord::DecodeInto(TSongRecord& record) const
+{
+    const TStoredTexts texts = Texts();
+    record.Clear();
+    for (const TSongField field : kStoredOrder)
+        record.SetText(field, texts.Text(field));
+    unsigned char& flags = record.bytes[TSongRecord::kLongFlagsOffset];
+    flags = static_cast<unsigned char>((flags & LongBits()) | (bytes_[kFlagsAt] & ~LongBits()));
+    std::memcpy(record.bytes.data() + TSongRecord::kFileSizeOffset, bytes_ + kSizeAt, 4);
+}
+
+} // namespace pellucon

@@ -1,0 +1,61 @@
+#pragma once
+// How the list file stores a TSongRecord: only what the record means, not its
+// 2076 bytes. A stored record is its spare flag bits (one byte), its file size
+// (4 bytes, little-endian) and its ten texts whole, each a length (one byte,
+// or 255 and 4 bytes little-endian) and the bytes. The sort's fields come
+// first, so a comparison seldom reads past them. A record of a typical song
+// takes some 200 bytes.
+
+#include "songlist/SongRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellucon {
+
+// Appends record's stored form to out.
+void EncodeSongRecord(const TSongRecord& record, std::string& out);
+
+// Every text of a stored record, found in one pass: views of the stored
+// bytes, each text whole (a long path too). Gives the texts as a TSongRecord
+// does, so that one writer serves both.
+struct TStoredTexts {
+    std::array<std::string_view, 10> texts;  // by TSongField
+    int32_t fileSize = 0;
+
+    std::string_view Text(TSongField field) const { return texts[static_cast<std::size_t>(field)]; }
+    std::string_view WholeText(TSongField field) const { return Text(field); }
+    int32_t FileSize() const { return fileSize; }
+};
+
+// A stored record where it lies: its texts are views of the stored bytes.
+class TStoredRecord {
+public:
+    // bytes: the record's first byte; end: the end of the area that holds it;
+    // where: the area's path, for the error of a record that overruns it.
+    TStoredRecord(const unsigned char* bytes, const unsigned char* end, const std::string& where)
+        : bytes_(bytes), end_(end), where_(&where)
+    {
+    }
+
+    // The field's whole text (a long path too); "Read beyond end of file"
+    // when the stored record passes the end of its area.
+    std::string_view Text(TSongField field) const;
+    int32_t FileSize() const;
+    TStoredTexts Texts() const;
+    // Makes record the one stored (a reused record is cleared first).
+    void DecodeInto(TSongRecord& record) const;
+
+private:
+    // The text at p, and p moved past it.
+    std::string_view TakeText(const unsigned char*& p) const;
+    void Need(const unsigned char* p, std::size_t n) const;
+
+    const unsigned char* bytes_;
+    const unsigned char* end_;
+    const std::string* where_;
+};
+
+} // namespace pellucon
