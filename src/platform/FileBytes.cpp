@@ -21,29 +21,40 @@ int64_t TFileBytes::size() const
     return size_;
 }
 
-std::size_t TFileBytes::ReadBlock(int64_t offset, std::size_t n) { return AddBlock(offset, n); }
+std::size_t TFileBytes::ReadBlock(int64_t offset, std::size_t n) { return AddBlock(offset, n).size; }
 
-std::size_t TFileBytes::AddBlock(int64_t offset, std::size_t n) const
+unsigned char* TFileBytes::Room(std::size_t n) const
+{
+    if (n <= kInlineBytes - inlineUsed_) {
+        unsigned char* room = inline_.data() + inlineUsed_;
+        inlineUsed_ += n;
+        return room;
+    }
+    large_.push_back(std::make_unique_for_overwrite<unsigned char[]>(n));
+    return large_.back().get();
+}
+
+const TFileBytes::Block& TFileBytes::AddBlock(int64_t offset, std::size_t n) const
 {
     // No more than the file's length asks for: a read that stops short of
     // what was asked would cost a second read to learn the end is there.
     std::size_t want = n;
     if (size_ >= 0 && offset >= 0 && offset < size_)
         want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
-    Block block{offset, std::string(want, '\0'), false};
-    const std::size_t got = file_.readSomeAt(offset, block.bytes.data(), want);
+    unsigned char* room = Room(want);
+    const std::size_t got = file_.readSomeAt(offset, room, want);
     ++fileReads_;
-    block.bytes.resize(got);
     // Whether the file ends here is known only when it gave less than asked.
-    block.reachesEnd = got < want;
-    blocks_.push_back(std::move(block));
-    return got;
+    Block& block = blockCount_ < kMaxBlocks ? blocks_[blockCount_++] : blocks_[kMaxBlocks - 1];
+    block = Block{offset, room, got, got < want};
+    return block;
 }
 
 const TFileBytes::Block* TFileBytes::Covering(int64_t offset, std::size_t n) const
 {
-    for (const Block& block : blocks_) {
-        const int64_t end = block.offset + static_cast<int64_t>(block.bytes.size());
+    for (std::size_t k = 0; k < blockCount_; ++k) {
+        const Block& block = blocks_[k];
+        const int64_t end = block.offset + static_cast<int64_t>(block.size);
         if (offset < block.offset || offset > end)
             continue;
         if (offset + static_cast<int64_t>(n) <= end || block.reachesEnd)
@@ -58,17 +69,19 @@ std::size_t TFileBytes::FetchSome(int64_t offset, void* buffer, std::size_t n) c
         throw EInOutError(kIoReadBeyondEnd, file_.path());
     if (const Block* block = Covering(offset, n)) {
         const auto from = static_cast<std::size_t>(offset - block->offset);
-        const std::size_t got = std::min(n, block->bytes.size() - from);
-        std::memcpy(buffer, block->bytes.data() + from, got);
+        const std::size_t got = std::min(n, block->size - from);
+        if (got != 0)
+            std::memcpy(buffer, block->bytes + from, got);
         return got;
     }
     if (missRead_ == 0 || n >= missRead_) {
         ++fileReads_;
         return file_.readSomeAt(offset, buffer, n);
     }
-    const std::size_t got = AddBlock(offset, missRead_);
-    const std::size_t used = std::min(n, got);
-    std::memcpy(buffer, blocks_.back().bytes.data(), used);
+    const Block& block = AddBlock(offset, missRead_);
+    const std::size_t used = std::min(n, block.size);
+    if (used != 0)
+        std::memcpy(buffer, block.bytes, used);
     return used;
 }
 

@@ -7,8 +7,10 @@
 
 #include "platform/File.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,19 +46,32 @@ public:
 private:
     struct Block {
         int64_t offset;
-        std::string bytes;
+        const unsigned char* bytes;
+        std::size_t size;
         bool reachesEnd;  // read short: the file ends where the block ends
     };
+    // A probe reads a head, a tail and perhaps a block behind an ID3v2 tag:
+    // those fit in the object itself, and a file is probed without a heap
+    // allocation. Past kMaxBlocks a new block takes the last one's place.
+    static constexpr std::size_t kInlineBytes = 2048;
+    static constexpr std::size_t kMaxBlocks = 6;
+
     // The block that answers n bytes at offset: it holds them all, or it
     // holds what the file has there up to its end.
     const Block* Covering(int64_t offset, std::size_t n) const;
-    std::size_t AddBlock(int64_t offset, std::size_t n) const;
+    const Block& AddBlock(int64_t offset, std::size_t n) const;
+    // Room for n bytes of a new block.
+    unsigned char* Room(std::size_t n) const;
     std::size_t FetchSome(int64_t offset, void* buffer, std::size_t n) const;
 
     const File& file_;
     mutable int64_t size_;
     std::size_t missRead_ = 0;
-    mutable std::vector<Block> blocks_;
+    mutable std::array<Block, kMaxBlocks> blocks_;
+    mutable std::size_t blockCount_ = 0;
+    mutable std::array<unsigned char, kInlineBytes> inline_;
+    mutable std::size_t inlineUsed_ = 0;
+    mutable std::vector<std::unique_ptr<unsigned char[]>> large_;  // blocks that do not fit inline
     mutable int fileReads_ = 0;
 };
 

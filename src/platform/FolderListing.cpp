@@ -171,7 +171,7 @@ TFolderHandle::~TFolderHandle()
 
 File TFolderHandle::OpenRead(const std::string& name, int64_t& size) const
 {
-    const std::string path = path_ + name;
+    std::string path = path_ + name;
     if (fd_ < 0)
         ThrowIoErrno(openErrno_, path);
     int fd;
@@ -182,12 +182,12 @@ File TFolderHandle::OpenRead(const std::string& name, int64_t& size) const
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         ThrowIoErrno(errno, path);
-    File file = File::Adopt(fd, path);
+    File file = File::Adopt(fd, std::move(path));
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        ThrowIoErrno(errno, path);
+        ThrowIoErrno(errno, file.path());
     if (!S_ISREG(st.st_mode))
-        throw EInOutError(kIoAccessDenied, path);
+        throw EInOutError(kIoAccessDenied, file.path());
     size = static_cast<int64_t>(st.st_size);
     return file;
 }

@@ -32,7 +32,7 @@ struct TWalkStep {
     TSongFileType type = TSongFileType::Neither;
     std::shared_ptr<const TFolderHandle> folder;  // File: where it is opened
     std::string folderPath;                       // its folder, ending in "/"
-    TListedEntry entry;
+    TFolderEntry entry;                           // the name and the listed size
     std::optional<EInOutError> error;             // SkippedFolder
 };
 
@@ -97,7 +97,8 @@ public:
                 // a fifo or device could block or never end.
                 break;
             }
-            step.entry = std::move(entry);
+            step.entry.name = std::move(entry.name);
+            step.entry.size = entry.size;
             return true;
         }
         return false;
@@ -116,30 +117,31 @@ private:
 
 TSongProbe Probe(const TWalkStep& step)
 {
-    return ProbeSong(step.type, *step.folder, TFolderEntry{step.entry.name, {}, step.entry.size});
+    return ProbeSong(step.type, *step.folder, step.entry);
 }
 
-// ReadSong, or nothing when the song file itself cannot be read and the
-// caller asked to go on: then the song is not counted.
-std::optional<TSongRecord> ReadSongOrSkip(TRunState& state, const TWalkStep& step, const TSongProbe& probe,
-                                          const TRunCallbacks& callbacks)
+// ReadSong into record, or false when the song file itself cannot be read
+// and the caller asked to go on: then the song is not counted.
+bool ReadSongOrSkip(TRunState& state, const TWalkStep& step, const TSongProbe& probe,
+                    const TRunCallbacks& callbacks, TSongRecord& record)
 {
     const int32_t counted = state.SongCount;
     try {
-        return ReadSong(state, step.folderPath, TFolderEntry{step.entry.name, {}, step.entry.size}, probe);
+        return ReadSong(state, step.folderPath, step.entry, probe, record);
     } catch (const EInOutError& error) {
         const std::string path = step.folderPath + step.entry.name;
         if (!callbacks.songSkipped || error.path() != path)
             throw;
         state.SongCount = counted;
         callbacks.songSkipped(path, error);
-        return std::nullopt;
+        return false;
     }
 }
 
-// What the run does with one step, its probe made.
+// What the run does with one step, its probe made; record is the walk's
+// own, reused from song to song.
 void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongProbe& probe,
-          const TRunCallbacks& callbacks)
+          const TRunCallbacks& callbacks, TSongRecord& record)
 {
     switch (step.kind) {
     case TWalkStep::Kind::SkippedFolder:
@@ -148,9 +150,8 @@ void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongP
         return;
     case TWalkStep::Kind::File:
         if (step.type != TSongFileType::Neither) {
-            const std::optional<TSongRecord> record = ReadSongOrSkip(state, step, probe, callbacks);
-            if (record)
-                list.Append(*record);
+            if (ReadSongOrSkip(state, step, probe, callbacks, record))
+                list.Append(record);
         }
         if (callbacks.fileExamined)
             callbacks.fileExamined();
@@ -167,8 +168,9 @@ void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongP
 void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks)
 {
     TWalkStep step;
+    TSongRecord record;
     while (cursor.Next(step))
-        Take(state, list, step, step.folder ? Probe(step) : TSongProbe{}, callbacks);
+        Take(state, list, step, step.folder ? Probe(step) : TSongProbe{}, callbacks, record);
 }
 
 // The walk runs ahead of the run by a window of steps; the pool probes the
@@ -231,6 +233,7 @@ void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRu
     // Steps stay where they are while they wait in the window (a deque does
     // not move its elements when it grows at one end and shrinks at the other).
     std::deque<TWalkStep> window;
+    TSongRecord record;
     bool more = true;
     for (;;) {
         while (more && window.size() < kReadAheadWindow) {
@@ -246,7 +249,7 @@ void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRu
         if (window.empty())
             return;
         const TWalkStep& step = window.front();
-        Take(state, list, step, step.folder ? ahead.Take() : TSongProbe{}, callbacks);
+        Take(state, list, step, step.folder ? ahead.Take() : TSongProbe{}, callbacks, record);
         window.pop_front();
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/IoError.h"
 #include "songlist/SongProbe.h"
 
+#include <charconv>
 #include <exception>
 #include <string_view>
 
@@ -16,21 +17,38 @@ namespace pellucon {
 
 namespace {
 
-// Decimal text with a leading "0" below 10: 4 gives "04", 100 gives "100".
-std::string TwoDigits(int64_t value)
-{
-    std::string text = std::to_string(value);
-    if (text.size() < 2)
-        text.insert(0, "0");
-    return text;
-}
+// "[mm:ss,NNNkbit/s]", minutes and seconds at least two digits; the
+// record's field cuts it to 18 characters.
+class TimeBpsText {
+public:
+    TimeBpsText(int64_t seconds, unsigned bitRate)
+    {
+        char* p = text_;
+        *p++ = '[';
+        p = TwoDigits(p, seconds / 60);
+        *p++ = ':';
+        p = TwoDigits(p, seconds % 60);
+        *p++ = ',';
+        p = std::to_chars(p, text_ + sizeof text_, bitRate).ptr;
+        for (const char c : std::string_view("kbit/s]"))
+            *p++ = c;
+        length_ = static_cast<std::size_t>(p - text_);
+    }
+    operator std::string_view() const { return {text_, length_}; }
 
-// "[mm:ss,NNNkbit/s]"; the record's field cuts it to 18 characters.
-std::string TimeBpsText(int64_t seconds, unsigned bitRate)
-{
-    return "[" + TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60) + "," +
-           std::to_string(bitRate) + "kbit/s]";
-}
+private:
+    // Decimal text with a leading "0" below 10: 4 gives "04", 100 gives "100".
+    char* TwoDigits(char* p, int64_t value)
+    {
+        if (value >= 0 && value < 10)
+            *p++ = '0';
+        return std::to_chars(p, text_ + sizeof text_, value).ptr;
+    }
+
+    // "[", two 20-digit numbers, ":", ",", a 10-digit number, "kbit/s]".
+    char text_[64];
+    std::size_t length_ = 0;
+};
 
 std::string AuthorText(const std::string& artist, const std::string& album, bool composeAuthor)
 {
@@ -51,16 +69,16 @@ std::string Stem(const std::string& name)
     return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
 }
 
-std::optional<TSongRecord> ReadMp3Song(TRunState& state, const std::string& folder,
-                                       const TFolderEntry& entry, const TSongProbe& probe)
+bool ReadMp3Song(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
+                 TSongRecord& record)
 {
-    state.StatusPath = folder + entry.name;
+    state.StatusPath.assign(folder).append(entry.name);
     const TSongRead& song = probe.Read;
     // A file that failed before it was accepted ends the run uncounted.
     if (probe.Error && !song.isMpegAudio)
         std::rethrow_exception(probe.Error);
     if (!song.isMpegAudio)
-        return std::nullopt;
+        return false;
     ++state.SongCount;
     if (probe.Error)
         std::rethrow_exception(probe.Error);
@@ -75,7 +93,6 @@ std::optional<TSongRecord> ReadMp3Song(TRunState& state, const std::string& fold
         author = "Unknown artist";
     const std::string fileName = folder + ListedName(state, entry);
 
-    TSongRecord record;
     record.SetText(TSongField::Folder, folder);
     record.SetText(TSongField::Author, author);
     record.SetText(TSongField::Album, album);
@@ -87,14 +104,14 @@ std::optional<TSongRecord> ReadMp3Song(TRunState& state, const std::string& fold
     record.SetText(TSongField::Comment, comment);
     record.SetText(TSongField::TimeBps, TimeBpsText(song.seconds, song.bitRate));
     record.SetFileSize(probe.Size);
-    return record;
+    return true;
 }
 
-TSongRecord ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry& entry,
-                        const TSongProbe& probe)
+void ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
+                 TSongRecord& record)
 {
     ++state.SongCount;
-    state.StatusPath = folder + entry.name;
+    state.StatusPath.assign(folder).append(entry.name);
     if (probe.Error)
         std::rethrow_exception(probe.Error);
     const TSongRead& song = probe.Read;
@@ -107,7 +124,6 @@ TSongRecord ReadVqfSong(TRunState& state, const std::string& folder, const TFold
     const std::string album = DecodeTagText(song.texts.album, state.CodePage);
     const std::string stream = Stem(entry.name) + ".vql";
 
-    TSongRecord record;
     record.SetText(TSongField::Folder, folder);
     record.SetText(TSongField::Author,
                    AuthorText(DecodeTagText(song.texts.artist, state.CodePage), album, state.ComposeAuthor));
@@ -120,7 +136,6 @@ TSongRecord ReadVqfSong(TRunState& state, const std::string& folder, const TFold
     record.SetText(TSongField::SongType, "VQF");
     record.SetText(TSongField::TimeBps, TimeBpsText(seconds, song.bitRate));
     record.SetFileSize(size);
-    return record;
 }
 
 } // namespace
@@ -148,15 +163,24 @@ TSongProbe ProbeSong(TSongFileType type, const TFolderHandle& folder, const TFol
     });
 }
 
+bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
+              TSongRecord& record)
+{
+    switch (CandidateType(state, entry.name)) {
+    case TSongFileType::MP3: return ReadMp3Song(state, folder, entry, probe, record);
+    case TSongFileType::VQF: ReadVqfSong(state, folder, entry, probe, record); return true;
+    case TSongFileType::Neither: break;
+    }
+    return false;
+}
+
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
                                     const TFolderEntry& entry, const TSongProbe& probe)
 {
-    switch (CandidateType(state, entry.name)) {
-    case TSongFileType::MP3: return ReadMp3Song(state, folder, entry, probe);
-    case TSongFileType::VQF: return ReadVqfSong(state, folder, entry, probe);
-    case TSongFileType::Neither: break;
-    }
-    return std::nullopt;
+    TSongRecord record;
+    if (!ReadSong(state, folder, entry, probe, record))
+        return std::nullopt;
+    return record;
 }
 
 std::optional<TSongRecord> ReadSong(TRunState& state, const TFolderHandle& folder, const TFolderEntry& entry)

@@ -39,6 +39,10 @@ TSongProbe ProbeSong(TSongFileType type, const TFolderHandle& folder, const TFol
 // entry is a song. The probe's failure is raised here, at the song's turn.
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
                                     const TFolderEntry& entry, const TSongProbe& probe);
+// The same into record, which the walk reuses from song to song: every text
+// and the size are set, the rest is left; answers whether it is a song.
+bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
+              TSongRecord& record);
 
 // The same with the probe made here, the file opened by name in its folder
 // (folder.path() is the folder).
