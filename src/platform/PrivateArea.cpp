@@ -15,9 +15,6 @@ namespace pellucon {
 
 namespace {
 
-// Appends go to the file in blocks of about this size, so a walk of 100,000
-// songs makes a hundred writes, not 100,000.
-constexpr std::size_t kBlock = 256 * 1024;
 // The mapping reserves at least this much and doubles when it must grow, so
 // a growing area is remapped a few times, not at every look.
 constexpr std::size_t kFirstMapping = 1 << 20;

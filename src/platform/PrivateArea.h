@@ -32,6 +32,17 @@ public:
     uint64_t size() const { return written_ + pending_.size(); }
     // Appends n bytes and answers the place of the first.
     uint64_t Append(const void* bytes, std::size_t n);
+    // Appends what fill(std::string& collected) adds at the end of the
+    // collected bytes, without a copy; answers the place of the first.
+    template <class Fill>
+    uint64_t AppendWith(Fill&& fill)
+    {
+        const uint64_t place = size();
+        fill(pending_);
+        if (pending_.size() >= kBlock)
+            Flush();
+        return place;
+    }
     // Every appended byte, mapped: bytes [0, size()). Valid until the next
     // Append. A failing write or mapping raises EInOutError.
     unsigned char* Mapped();
@@ -47,6 +58,10 @@ public:
     const std::string& path() const { return file_.path(); }
 
 private:
+    // Appends go to the file in blocks of about this size, so a walk of
+    // 100,000 songs makes a hundred writes, not 100,000.
+    static constexpr std::size_t kBlock = 256 * 1024;
+
     // Makes the mapping cover every written byte.
     void MapWritten();
     void Unmap() noexcept;

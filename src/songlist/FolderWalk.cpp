@@ -58,8 +58,13 @@ public:
                 continue;
             }
             TListedEntry& entry = level.entries[level.next++];
-            step = TWalkStep{};
-            step.folderPath = level.path;
+            // Field by field, so that a step reused from file to file keeps
+            // the room of its texts.
+            step.kind = TWalkStep::Kind::Passed;
+            step.type = TSongFileType::Neither;
+            step.folder.reset();
+            step.error.reset();
+            step.folderPath.assign(level.path);
             switch (entry.kind) {
             case TEntryKind::Directory: {
                 if (entry.name.front() == '.')
@@ -72,6 +77,7 @@ public:
                 } catch (const EInOutError& error) {
                     step.kind = TWalkStep::Kind::SkippedFolder;
                     step.folderPath = std::move(sub);
+                    step.entry = TFolderEntry{};
                     step.error = error;
                     return true;
                 }

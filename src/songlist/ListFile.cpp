@@ -43,10 +43,8 @@ void TListFile::Append(const TSongRecord& record)
 {
     if (Count() == std::numeric_limits<int32_t>::max())
         throw EInOutError(kIoDiskFull, path());
-    encoded_.clear();
-    EncodeSongRecord(record, encoded_);
     unsigned char entry[kEntrySize];
-    PutPlace(records_.Append(encoded_.data(), encoded_.size()), entry);
+    PutPlace(records_.AppendWith([&](std::string& out) { EncodeSongRecord(record, out); }), entry);
     index_.Append(entry, sizeof entry);
 }
 
@@ -79,9 +77,7 @@ void TListFile::Write(int32_t index, const TSongRecord& record)
     }
     unsigned char* entry = Entry(index);
     // The new form goes to the end; the old one is left unused.
-    encoded_.clear();
-    EncodeSongRecord(record, encoded_);
-    PutPlace(records_.Append(encoded_.data(), encoded_.size()), entry);
+    PutPlace(records_.AppendWith([&](std::string& out) { EncodeSongRecord(record, out); }), entry);
     ++recordsWritten_;
 }
 

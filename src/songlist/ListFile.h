@@ -54,7 +54,6 @@ private:
 
     TPrivateArea records_;
     TPrivateArea index_;
-    std::string encoded_;  // the record being appended, reused
     uint64_t recordsWritten_ = 0;
 };
 
