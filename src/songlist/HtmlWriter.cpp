@@ -80,18 +80,26 @@ constexpr auto kEntities = [] {
     return entities;
 }();
 
+constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (std::size_t c = 0; c < escaped.size(); ++c)
+        escaped[c] = !kEntities[c].empty();
+    return escaped;
+}();
+
 void PutEscaped(BufferedOutput& out, std::string_view text)
 {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view entity = kEntities[static_cast<unsigned char>(text[i])];
-        if (entity.empty())
+    const char* plain = text.data();
+    const char* const end = plain + text.size();
+    for (const char* p = plain; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!kEscaped[c])
             continue;
-        out.Put(text.substr(plain, i - plain));
-        out.Put(entity);
-        plain = i + 1;
+        out.Put(std::string_view(plain, static_cast<std::size_t>(p - plain)));
+        out.Put(kEntities[c]);
+        plain = p + 1;
     }
-    out.Put(text.substr(plain));
+    out.Put(std::string_view(plain, static_cast<std::size_t>(end - plain)));
 }
 
 // A path (a file name, a stream) as the page shows and links it: bytes that

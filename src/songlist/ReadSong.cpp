@@ -9,6 +9,7 @@
 #include "platform/IoError.h"
 #include "songlist/SongProbe.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <string_view>
@@ -50,11 +51,42 @@ private:
     std::size_t length_ = 0;
 };
 
-std::string AuthorText(const std::string& artist, const std::string& album, bool composeAuthor)
+// A tag text as the list shows it, in UTF-8: plain ASCII (most tags) as it
+// stands, other texts decoded from the tag code page into the object.
+class TShownText {
+public:
+    TShownText(std::string_view bytes, TCodePage page) : view_(bytes)
+    {
+        if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            decoded_ = DecodeTagText(bytes, page);
+            view_ = decoded_;
+        }
+    }
+    TShownText(const TShownText&) = delete;
+    TShownText& operator=(const TShownText&) = delete;
+    operator std::string_view() const { return view_; }
+
+private:
+    std::string decoded_;
+    std::string_view view_;
+};
+
+// The author text: the artist, or "artist [album]" made in room.
+std::string_view AuthorText(std::string_view artist, std::string_view album, bool composeAuthor, std::string& room)
 {
-    if (composeAuthor && !album.empty())
-        return artist + " [" + album + "]";
-    return artist;
+    if (!composeAuthor || album.empty())
+        return artist;
+    room.assign(artist).append(" [").append(album).append("]");
+    return room;
+}
+
+// folder + name in a buffer of the thread's own: the run's thread reads one
+// song at a time, and the buffer keeps its room from song to song.
+std::string_view Joined(std::string_view folder, std::string_view name)
+{
+    thread_local std::string joined;
+    joined.assign(folder).append(name);
+    return joined;
 }
 
 // The file name that the record shows: the short name only for the text list.
@@ -64,10 +96,7 @@ const std::string& ListedName(const TRunState& state, const TFolderEntry& entry)
 }
 
 // The name without its last four characters (".vqf").
-std::string Stem(const std::string& name)
-{
-    return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
-}
+std::string_view Stem(std::string_view name) { return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0); }
 
 bool ReadMp3Song(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
                  TSongRecord& record)
@@ -83,15 +112,16 @@ bool ReadMp3Song(TRunState& state, const std::string& folder, const TFolderEntry
     if (probe.Error)
         std::rethrow_exception(probe.Error);
 
-    const std::string title = DecodeTagText(song.texts.title, state.CodePage);
-    const std::string artist = DecodeTagText(song.texts.artist, state.CodePage);
-    const std::string album = DecodeTagText(song.texts.album, state.CodePage);
-    const std::string comment = DecodeTagText(song.texts.comment, state.CodePage);
+    const TShownText title(song.texts.title, state.CodePage);
+    const TShownText artist(song.texts.artist, state.CodePage);
+    const TShownText album(song.texts.album, state.CodePage);
+    const TShownText comment(song.texts.comment, state.CodePage);
 
-    std::string author = AuthorText(artist, album, state.ComposeAuthor);
+    std::string composed;
+    std::string_view author = AuthorText(artist, album, state.ComposeAuthor, composed);
     if (author.empty())
         author = "Unknown artist";
-    const std::string fileName = folder + ListedName(state, entry);
+    const std::string_view fileName = Joined(folder, ListedName(state, entry));
 
     record.SetText(TSongField::Folder, folder);
     record.SetText(TSongField::Author, author);
@@ -121,18 +151,18 @@ void ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry
     const int64_t seconds =
         half == 0 ? 0 : static_cast<int64_t>(DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half));
 
-    const std::string album = DecodeTagText(song.texts.album, state.CodePage);
-    const std::string stream = Stem(entry.name) + ".vql";
+    const TShownText album(song.texts.album, state.CodePage);
+    const TShownText artist(song.texts.artist, state.CodePage);
+    std::string composed;
 
     record.SetText(TSongField::Folder, folder);
-    record.SetText(TSongField::Author,
-                   AuthorText(DecodeTagText(song.texts.artist, state.CodePage), album, state.ComposeAuthor));
-    record.SetText(TSongField::Title, DecodeTagText(song.texts.title, state.CodePage));
-    record.SetText(TSongField::Comment, DecodeTagText(song.texts.comment, state.CodePage));
-    record.SetText(TSongField::Copyright, DecodeTagText(song.texts.copyright, state.CodePage));
+    record.SetText(TSongField::Author, AuthorText(artist, album, state.ComposeAuthor, composed));
+    record.SetText(TSongField::Title, TShownText(song.texts.title, state.CodePage));
+    record.SetText(TSongField::Comment, TShownText(song.texts.comment, state.CodePage));
+    record.SetText(TSongField::Copyright, TShownText(song.texts.copyright, state.CodePage));
     record.SetText(TSongField::Album, album);
-    record.SetText(TSongField::FileName, folder + ListedName(state, entry));
-    record.SetText(TSongField::Stream, stream);
+    record.SetText(TSongField::FileName, Joined(folder, ListedName(state, entry)));
+    record.SetText(TSongField::Stream, Joined(Stem(entry.name), ".vql"));
     record.SetText(TSongField::SongType, "VQF");
     record.SetText(TSongField::TimeBps, TimeBpsText(seconds, song.bitRate));
     record.SetFileSize(size);

@@ -21,7 +21,8 @@ TSongProbe ProbeSong(TSongFileType type, const TSongOpener& open) noexcept
         TFileBytes bytes(file, probe.Size, kMissRead);
         // Everything else is read on demand: the tail only when the head
         // does not reach it.
-        bytes.ReadBlock(0, kSongHeadSize);
+        const bool longMp3 = type == TSongFileType::MP3 && probe.Size > static_cast<int64_t>(kSongHeadSize);
+        bytes.ReadBlock(0, longMp3 ? kMp3HeadSize : kSongHeadSize);
         ReadSongTexts(bytes, probe.Size, type, probe.Read);
         probe.Reads = bytes.fileReads();
     } catch (...) {

@@ -18,9 +18,14 @@
 
 namespace pellucon {
 
-// Real songs are megabytes: the head is read for its first few hundred bytes
-// (copying more costs time on every file), the tail on its own.
+// Real songs are megabytes: the head is read for its first bytes (copying
+// more costs time on every file), the tail on its own. A file no longer than
+// kSongHeadSize is read whole, in one read. Of a longer MP3 the header tests,
+// the bit rate and the VBR headers look at the first kMp3HeadSize bytes (a
+// frame at 0, or behind a RIFF header at 60 or 72); a VQF header's texts take
+// more.
 inline constexpr std::size_t kSongHeadSize = 1024;
+inline constexpr std::size_t kMp3HeadSize = 128;
 
 struct TSongProbe {
     int64_t Size = 0;        // the listed size, or the open file's

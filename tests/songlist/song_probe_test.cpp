@@ -17,6 +17,12 @@ TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
     const test::Id3Texts tag{"Title", "Artist", "Album", "Comment"};
     std::string vbr = test::Mp3Bytes(200000, tag, "\xFF\xFB\x50\x64");
     vbr.replace(36, 16, "Xing" + test::BigEndian32(3) + test::BigEndian32(1000) + test::BigEndian32(418000));
+    // The farthest the MP3 readers look in a song's head: a VBRI header in the
+    // frame behind a RIFF header at 72.
+    std::string riff = test::Mp3Bytes(200000, tag);
+    riff.replace(0, 4, "RIFF");
+    riff.replace(72, 4, "\xFF\xFB\x50\x64");
+    riff.replace(72 + 36, 18, "VBRI" + std::string(6, '\0') + test::BigEndian32(418000) + test::BigEndian32(1000));
     const struct {
         const char* name;
         TSongFileType type;
@@ -27,6 +33,7 @@ TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
         {"mp3_head_and_tail", TSongFileType::MP3, test::Mp3Bytes(100000, tag), 2},
         {"tail_just_past_the_head", TSongFileType::MP3, test::Mp3Bytes(kSongHeadSize + 1, tag), 2},
         {"vbr_head_and_tail", TSongFileType::MP3, vbr, 2},
+        {"vbri_behind_riff_head_and_tail", TSongFileType::MP3, riff, 2},
         {"behind_an_id3v2_tag", TSongFileType::MP3, test::Id3v2Mp3Bytes(100000, 20000, tag, "\xFF\xFB\x90\x64"), 3},
         {"refused_needs_no_tail", TSongFileType::MP3, std::string(100000, 'x'), 1},
         {"vqf_one_read", TSongFileType::VQF,
