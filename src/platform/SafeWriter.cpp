@@ -443,7 +443,10 @@ bool FileHolds(const TFolderHandle& folder, const std::string& name, std::string
     // refused as the path form refuses it.
     if ((st.st_mode & S_IWUSR) == 0)
         throw EInOutError(kIoAccessDenied, path);
-    if (::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS) != 0)
+    // The user's own file with its owner's write bit is one the user may
+    // write; only another user's file needs the system to say (a look less
+    // per file for a folder of the user's own link files).
+    if (st.st_uid != ::geteuid() && ::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS) != 0)
         ThrowIoErrno(errno, path);
     return true;
 }

@@ -8,10 +8,11 @@ namespace pellucon {
 
 namespace {
 
-// The order of the stored texts: the sort's key first.
+// The order of the stored texts: the type (which the link files look for)
+// and the sort's key first.
 constexpr TSongField kStoredOrder[] = {
-    TSongField::Folder,   TSongField::Author, TSongField::Title,     TSongField::SongType,
-    TSongField::FileName, TSongField::Stream, TSongField::Album,     TSongField::Copyright,
+    TSongField::SongType, TSongField::Folder,   TSongField::Author, TSongField::Title,
+    TSongField::FileName, TSongField::Stream,   TSongField::Album,  TSongField::Copyright,
     TSongField::Comment,  TSongField::TimeBps,
 };
 constexpr std::size_t kFieldCount = sizeof kStoredOrder / sizeof kStoredOrder[0];

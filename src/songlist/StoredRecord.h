@@ -2,9 +2,9 @@
 // How the list file stores a TSongRecord: only what the record means, not its
 // 2076 bytes. A stored record is its spare flag bits (one byte), its file size
 // (4 bytes, little-endian) and its ten texts whole, each a length (one byte,
-// or 255 and 4 bytes little-endian) and the bytes. The sort's fields come
-// first, so a comparison seldom reads past them. A record of a typical song
-// takes some 200 bytes.
+// or 255 and 4 bytes little-endian) and the bytes. The type and the sort's
+// fields come first, so a look at them seldom reads further. A record of a
+// typical song takes some 200 bytes.
 
 #include "songlist/SongRecord.h"
 
