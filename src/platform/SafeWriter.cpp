@@ -446,7 +446,8 @@ bool FileHolds(const TFolderHandle& folder, const std::string& name, std::string
     // The user's own file with its owner's write bit is one the user may
     // write; only another user's file needs the system to say (a look less
     // per file for a folder of the user's own link files).
-    if (st.st_uid != ::geteuid() && ::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS) != 0)
+    static const uid_t user = ::geteuid();  // the program never changes its user
+    if (st.st_uid != user && ::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS) != 0)
         ThrowIoErrno(errno, path);
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace pellucon {
 
@@ -87,19 +89,64 @@ constexpr auto kEscaped = [] {
     return escaped;
 }();
 
+// Sixteen bytes at a time, through the compiler's vector types (SSE2 or NEON
+// where the processor has them): song texts are mostly plain, and a list
+// is megabytes of them.
+using TBytes16 = unsigned char __attribute__((vector_size(16)));
+
+TBytes16 Load16(const char* p)
+{
+    TBytes16 bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
+}
+
+template <class Mask>
+bool AnySet(const Mask& mask)
+{
+    uint64_t halves[2];
+    static_assert(sizeof halves == sizeof mask);
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The length of text's start that holds no character to escape.
+std::size_t PlainLength(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= text.size(); i += 16) {
+        const TBytes16 v = Load16(text.data() + i);
+        if (AnySet((v == '&') | (v == '<') | (v == '>') | (v == '"') | (v == '\'')))
+            break;
+    }
+    while (i < text.size() && !kEscaped[static_cast<unsigned char>(text[i])])
+        ++i;
+    return i;
+}
+
+// The length of text's start that is plain ASCII.
+std::size_t AsciiLength(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= text.size(); i += 16) {
+        if (AnySet(Load16(text.data() + i) & 0x80))
+            break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 void PutEscaped(BufferedOutput& out, std::string_view text)
 {
-    const char* plain = text.data();
-    const char* const end = plain + text.size();
-    for (const char* p = plain; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (!kEscaped[c])
-            continue;
-        out.Put(std::string_view(plain, static_cast<std::size_t>(p - plain)));
-        out.Put(kEntities[c]);
-        plain = p + 1;
+    for (;;) {
+        const std::size_t plain = PlainLength(text);
+        out.Put(text.substr(0, plain));
+        if (plain == text.size())
+            return;
+        out.Put(kEntities[static_cast<unsigned char>(text[plain])]);
+        text.remove_prefix(plain + 1);
     }
-    out.Put(std::string_view(plain, static_cast<std::size_t>(end - plain)));
 }
 
 // A path (a file name, a stream) as the page shows and links it: bytes that
@@ -113,7 +160,7 @@ void PutPath(BufferedOutput& out, std::string_view path)
     if (firstSegment.find(':') != std::string_view::npos)
         out.Put("./");
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < path.size();) {
+    for (std::size_t i = AsciiLength(path); i < path.size();) {
         if (static_cast<unsigned char>(path[i]) < 0x80) {
             ++i;
             continue;

@@ -72,16 +72,21 @@ void TStoredRecord::Need(const unsigned char* p, std::size_t n) const
 
 std::string_view TStoredRecord::TakeText(const unsigned char*& p) const
 {
-    Need(p, 1);
-    std::size_t n = *p++;
+    // p never passes end_: every step below is checked against what is left.
+    const auto left = static_cast<std::size_t>(end_ - p);
+    if (left == 0)
+        Need(p, 1);
+    std::size_t n = p[0];
+    std::size_t head = 1;
     if (n == kLongLength) {
-        Need(p, 4);
-        n = std::size_t{p[0]} | (std::size_t{p[1]} << 8) | (std::size_t{p[2]} << 16) | (std::size_t{p[3]} << 24);
-        p += 4;
+        Need(p, 5);
+        n = std::size_t{p[1]} | (std::size_t{p[2]} << 8) | (std::size_t{p[3]} << 16) | (std::size_t{p[4]} << 24);
+        head = 5;
     }
-    Need(p, n);
-    const std::string_view text(reinterpret_cast<const char*>(p), n);
-    p += n;
+    if (left - head < n)
+        Need(p + head, n);
+    const std::string_view text(reinterpret_cast<const char*>(p + head), n);
+    p += head + n;
     return text;
 }
 

@@ -190,6 +190,44 @@ TEST(HtmlWriter, PathTextsAreSafeLinks)
     }
 }
 
+// Texts are scanned many bytes at a time: a mark at any offset of a long
+// text, alone or beside another, is found and escaped (a byte that is no
+// UTF-8 in a path, percent-encoded).
+TEST(HtmlWriter, MarksAreFoundAtAnyOffsetOfALongText)
+{
+    const auto entity = [](char c) -> std::string {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\'': return "&#39;";
+        default: return "%E0";
+        }
+    };
+    TRunState state;
+    test::TempDir out;
+    state.OutputDir = out.path() + "/";
+    TListFile list = TListFile::CreatePrivate();
+    std::string expected = kHead;
+    for (const char mark : {'&', '<', '>', '"', '\'', '\xE0'}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string text(40, 'a');
+            text[at] = mark;
+            text[(at * 7 + 3) % 40] = mark;  // a second mark, before or after
+            std::string shown;
+            for (const char c : text)
+                shown += c == mark ? entity(mark) : std::string(1, c);
+            const bool inPath = static_cast<unsigned char>(mark) >= 0x80;
+            TSongRecord r = Make({"", inPath ? "t" : text, "MP3", "/m/" + text});
+            list.Append(r);
+            expected += "<tr>s1" + (inPath ? std::string("t") : shown) + "s2/m/" + shown + "s3s4s5\r\ns6s7s8</tr>\r\n";
+        }
+    }
+    HTMLwrite(state, list, Markers({"title", "filename"}, {}), false);
+    EXPECT_EQ(test::ReadBytes(out / "songs.htm"), expected + kTail);
+}
+
 TEST(HtmlWriter, DefaultTemplatesGiveTheDocumentedTable)
 {
     TListTemplates t;
