@@ -2,17 +2,34 @@
 
 #include "formats/Mpeg.h"
 
+#include <string_view>
 #include <utility>
 
 namespace pellucon {
 
+namespace {
+
+// A text field of the tag as TrimTagField trims it, made without a copy of
+// the whole field: nothing of a field this narrow survives behind its NUL.
+static_assert(TId3v1Tag::kTextWidth < 50, "TrimTagField drops the NUL and 49 bytes behind it");
+std::string TrimmedField(const TId3v1Tag& tag, std::size_t offset)
+{
+    std::string_view text(reinterpret_cast<const char*>(tag.bytes.data() + offset), TId3v1Tag::kTextWidth);
+    text = text.substr(0, text.find('\0'));
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+} // namespace
+
 TSongTexts Id3v1SongTexts(const TId3v1Tag& tag)
 {
     TSongTexts texts;
-    texts.title = TrimTagField(tag.Title());
-    texts.artist = TrimTagField(tag.Artist());
-    texts.album = TrimTagField(tag.Album());
-    texts.comment = TrimTagField(tag.Comment());
+    texts.title = TrimmedField(tag, TId3v1Tag::kTitle);
+    texts.artist = TrimmedField(tag, TId3v1Tag::kArtist);
+    texts.album = TrimmedField(tag, TId3v1Tag::kAlbum);
+    texts.comment = TrimmedField(tag, TId3v1Tag::kComment);
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/Id3v1.h"
 
 #include "Fixtures.h"
+#include "formats/SongTexts.h"
 #include "platform/IoError.h"
 #include "support/TestFiles.h"
 
@@ -38,9 +39,20 @@ TEST(TrimTagField, Cases)
         {"tab\t", "tab\t"},                 // only blanks are trailing junk
         {"", ""},
         {"\xC0\xE1\xE2  ", "\xC0\xE1\xE2"}, // raw upper-half bytes stay
+        {"Song  \0 tail"s + std::string(18, ' '), "Song"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(TrimTagField(c.in), c.out) << "input of " << c.in.size() << " bytes";
+        // The song texts of a tag trim its 30-byte fields alike.
+        if (c.in.size() != TId3v1Tag::kTextWidth)
+            continue;
+        TId3v1Tag tag;
+        std::copy(c.in.begin(), c.in.end(), tag.bytes.begin() + TId3v1Tag::kTitle);
+        std::copy(c.in.begin(), c.in.end(), tag.bytes.begin() + TId3v1Tag::kComment);
+        const TSongTexts texts = Id3v1SongTexts(tag);
+        EXPECT_EQ(texts.title, c.out);
+        EXPECT_EQ(texts.comment, c.out);
+    }
 }
 
 TEST(ReadId3v1Tag, ReadsTheLast128Bytes)
