@@ -6,11 +6,16 @@ namespace pellucon {
 
 TSongFileType SongFileType(std::string_view name)
 {
-    const std::string_view last = name.size() > 3 ? name.substr(name.size() - 3) : name;
-    const std::string ext = UpCaseAscii(std::string(last));
-    if (ext == "MP3")
+    // The last three characters, compared without regard to ASCII case (the
+    // walk asks this of every file: no copy of the name).
+    if (name.size() < 3)
+        return TSongFileType::Neither;
+    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const char ext[3] = {up(name[name.size() - 3]), up(name[name.size() - 2]), up(name[name.size() - 1])};
+    const std::string_view last(ext, 3);
+    if (last == "MP3")
         return TSongFileType::MP3;
-    if (ext == "VQF")
+    if (last == "VQF")
         return TSongFileType::VQF;
     return TSongFileType::Neither;
 }

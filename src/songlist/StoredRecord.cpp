@@ -40,27 +40,42 @@ unsigned char LongBits()
                                       TSongRecord::LongFlag(TSongField::Stream));
 }
 
-void PutLength(std::size_t n, std::string& out)
+std::size_t LengthBytes(std::size_t n) { return n < kLongLength ? 1 : 5; }
+
+unsigned char* PutLength(std::size_t n, unsigned char* p)
 {
     if (n < kLongLength) {
-        out.push_back(static_cast<char>(n));
-        return;
+        *p++ = static_cast<unsigned char>(n);
+        return p;
     }
-    out.push_back(static_cast<char>(kLongLength));
+    *p++ = kLongLength;
     for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<char>(n >> (8 * k)));
+        *p++ = static_cast<unsigned char>(n >> (8 * k));
+    return p;
 }
 
 } // namespace
 
 void EncodeSongRecord(const TSongRecord& record, std::string& out)
 {
-    out.push_back(static_cast<char>(record.bytes[TSongRecord::kLongFlagsOffset] & ~LongBits()));
-    out.append(reinterpret_cast<const char*>(record.bytes.data() + TSongRecord::kFileSizeOffset), 4);
-    for (const TSongField field : kStoredOrder) {
-        const std::string_view text = record.WholeText(field);
-        PutLength(text.size(), out);
-        out.append(text);
+    // Sized first and filled in place: one growth of out, not one per piece.
+    std::array<std::string_view, kFieldCount> texts;
+    std::size_t size = kTextsAt;
+    for (std::size_t k = 0; k < kFieldCount; ++k) {
+        texts[k] = record.WholeText(kStoredOrder[k]);
+        size += LengthBytes(texts[k].size()) + texts[k].size();
+    }
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    auto* p = reinterpret_cast<unsigned char*>(out.data() + at);
+    p[kFlagsAt] = static_cast<unsigned char>(record.bytes[TSongRecord::kLongFlagsOffset] & ~LongBits());
+    std::memcpy(p + kSizeAt, record.bytes.data() + TSongRecord::kFileSizeOffset, 4);
+    p += kTextsAt;
+    for (const std::string_view text : texts) {
+        p = PutLength(text.size(), p);
+        if (!text.empty())
+            std::memcpy(p, text.data(), text.size());
+        p += text.size();
     }
 }
 
