@@ -105,11 +105,11 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
     state.SongCount = 0;
     BufferedOutput out(state.OutputDir + "songs.bbs");
 
-    TSongRecord record;
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {
         ++state.SongCount;
-        list.Read(index, record);
+        // The texts where they lie in the list file: no copy of the record.
+        const TStoredTexts record = list.View(index).Texts();
         std::string author = ToDosText(record.Text(TSongField::Author), state.CodePage);
         std::string title = ToDosText(record.Text(TSongField::Title), state.CodePage);
         // The bare file name (the part after the last "/"), encoded on its

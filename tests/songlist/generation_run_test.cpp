@@ -8,11 +8,11 @@
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
+#include "support/ScopedTmpDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -39,10 +39,6 @@ class GenerationRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TMPDIR", tmp.path().c_str(), 1);
-
         test::WriteBytes(tree / "a.vqf",
                          test::VqfBytes({"Alpha", "", "", "Band", std::nullopt, std::nullopt, 80}, 2400000));
         test::WriteSparse(tree / "b.mp3", 4000000,
@@ -66,10 +62,6 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(fs::is_empty(tmp.path())) << "the list file was left behind";
-        if (oldTmp_)
-            ::setenv("TMPDIR", oldTmp_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
     }
 
     std::string root() const { return tree.path() + "/"; }
@@ -92,7 +84,7 @@ protected:
     std::vector<std::string> events;
 
 private:
-    std::optional<std::string> oldTmp_;
+    test::ScopedTmpDir tmpDir_{tmp.path()};  // the list file goes to tmp
 };
 
 TEST_F(GenerationRunTest, SortedHtmlList)
