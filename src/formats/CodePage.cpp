@@ -84,7 +84,7 @@ std::optional<char> ByteOf(char32_t cp, const TUpperHalf& table)
 std::string Decode(std::string_view bytes, const TUpperHalf& table)
 {
     // Most tags are plain ASCII, which is its own UTF-8.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (IsAscii(bytes))
         return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() * 2);

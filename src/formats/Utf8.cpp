@@ -1,5 +1,7 @@
 #include "formats/Utf8.h"
 
+#include <algorithm>
+
 namespace pellucon {
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -49,6 +51,11 @@ std::size_t DecodeUtf8Char(std::string_view text, std::size_t i, char32_t& cp)
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return len;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 } // namespace pellucon

@@ -14,4 +14,8 @@ std::size_t DecodeUtf8Char(std::string_view text, std::size_t i, char32_t& cp);
 
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Whether every byte is below 0x80: text that is the same in UTF-8 and in
+// every code page the program reads.
+bool IsAscii(std::string_view text);
+
 } // namespace pellucon

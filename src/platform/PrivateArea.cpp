@@ -81,11 +81,7 @@ TPrivateArea::~TPrivateArea() { Unmap(); }
 
 uint64_t TPrivateArea::Append(const void* bytes, std::size_t n)
 {
-    const uint64_t place = size();
-    pending_.append(static_cast<const char*>(bytes), n);
-    if (pending_.size() >= kBlock)
-        Flush();
-    return place;
+    return AppendWith([&](std::string& collected) { collected.append(static_cast<const char*>(bytes), n); });
 }
 
 void TPrivateArea::Flush()

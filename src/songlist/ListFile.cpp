@@ -1,5 +1,6 @@
 #include "songlist/ListFile.h"
 
+#include "formats/LittleEndian.h"
 #include "platform/IoError.h"
 
 #include <limits>
@@ -11,19 +12,9 @@ namespace {
 
 constexpr std::size_t kEntrySize = 8;
 
-uint64_t PlaceAt(const unsigned char* entry)
-{
-    uint64_t place = 0;
-    for (std::size_t k = kEntrySize; k-- > 0;)
-        place = (place << 8) | entry[k];
-    return place;
-}
+uint64_t PlaceAt(const unsigned char* entry) { return LittleEndianAt(entry, kEntrySize); }
 
-void PutPlace(uint64_t place, unsigned char* entry)
-{
-    for (std::size_t k = 0; k < kEntrySize; ++k, place >>= 8)
-        entry[k] = static_cast<unsigned char>(place);
-}
+void PutPlace(uint64_t place, unsigned char* entry) { PutLittleEndian(place, entry, kEntrySize); }
 
 } // namespace
 

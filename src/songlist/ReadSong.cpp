@@ -4,12 +4,12 @@
 #include "formats/Rounding.h"
 #include "formats/SongTexts.h"
 #include "formats/Text.h"
+#include "formats/Utf8.h"
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongProbe.h"
 
-#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <string_view>
@@ -57,7 +57,7 @@ class TShownText {
 public:
     TShownText(std::string_view bytes, TCodePage page) : view_(bytes)
     {
-        if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (!IsAscii(bytes)) {
             decoded_ = DecodeTagText(bytes, page);
             view_ = decoded_;
         }

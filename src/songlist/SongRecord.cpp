@@ -1,5 +1,7 @@
 #include "songlist/SongRecord.h"
 
+#include "formats/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -104,20 +106,12 @@ void TSongRecord::Clear()
 
 int32_t TSongRecord::FileSize() const
 {
-    const unsigned char* p = bytes.data() + kFileSizeOffset;
-    const uint32_t value = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                           (uint32_t{p[3]} << 24);
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(static_cast<uint32_t>(LittleEndianAt(bytes.data() + kFileSizeOffset, 4)));
 }
 
 void TSongRecord::SetFileSize(int64_t size)
 {
-    const auto value = static_cast<uint32_t>(std::clamp<int64_t>(size, 0, kMaxFileSize));
-    unsigned char* p = bytes.data() + kFileSizeOffset;
-    p[0] = static_cast<unsigned char>(value);
-    p[1] = static_cast<unsigned char>(value >> 8);
-    p[2] = static_cast<unsigned char>(value >> 16);
-    p[3] = static_cast<unsigned char>(value >> 24);
+    PutLittleEndian(static_cast<uint64_t>(std::clamp<int64_t>(size, 0, kMaxFileSize)), bytes.data() + kFileSizeOffset, 4);
 }
 
 std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)

@@ -1,5 +1,6 @@
 #include "songlist/StoredRecord.h"
 
+#include "formats/LittleEndian.h"
 #include "platform/IoError.h"
 
 #include <cstring>
@@ -49,9 +50,8 @@ unsigned char* PutLength(std::size_t n, unsigned char* p)
         return p;
     }
     *p++ = kLongLength;
-    for (int k = 0; k < 4; ++k)
-        *p++ = static_cast<unsigned char>(n >> (8 * k));
-    return p;
+    PutLittleEndian(n, p, 4);
+    return p + 4;
 }
 
 } // namespace
@@ -95,7 +95,7 @@ std::string_view TStoredRecord::TakeText(const unsigned char*& p) const
     std::size_t head = 1;
     if (n == kLongLength) {
         Need(p, 5);
-        n = std::size_t{p[1]} | (std::size_t{p[2]} << 8) | (std::size_t{p[3]} << 16) | (std::size_t{p[4]} << 24);
+        n = static_cast<std::size_t>(LittleEndianAt(p + 1, 4));
         head = 5;
     }
     if (left - head < n)
@@ -116,9 +116,7 @@ std::string_view TStoredRecord::Text(TSongField field) const
 int32_t TStoredRecord::FileSize() const
 {
     Need(bytes_, kTextsAt);
-    const unsigned char* p = bytes_ + kSizeAt;
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
+    return static_cast<int32_t>(static_cast<uint32_t>(LittleEndianAt(bytes_ + kSizeAt, 4)));
 }
 
 TStoredTexts TStoredRecord::Texts() const
