@@ -3,8 +3,9 @@
 //     only the player and on one with 100 more names, as a desktop's has;
 //   - a bus with no player on it;
 //   - no bus at all;
-//   - a player that hangs: the first tick waits for the timeout and no
-//     longer, the next ones pass it over.
+//   - a player that hangs.
+// A tick never waits on the bus: it shows the latest answer and the link
+// asks afresh in the background, between ticks (the event loop's turn).
 // Median, 99th percentile and maximum of 1,000 ticks each, in microseconds. Run it under its own session bus
 // (run_tick_bench.sh does).
 
@@ -44,6 +45,7 @@ Figures Measure(TForm1& form, int ticks)
         clock.start();
         form.playerHandlers().Timer1Timer();
         us.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e3);
+        QCoreApplication::processEvents();  // the answers come in between ticks
     }
     std::sort(us.begin(), us.end());
     const size_t n = us.size();

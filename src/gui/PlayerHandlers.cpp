@@ -66,11 +66,12 @@ void TPlayerHandlers::StopClick()
 
 void TPlayerHandlers::Timer1Timer()
 {
-    if (player_.WinampIsPlaying() != 1)
+    // The window's thread never waits on the player here: the link answers
+    // from the player's latest answer, nothing while it has none.
+    const auto progress = player_.LatestProgress();
+    if (!progress || progress->playing != 1)
         return;
-    const int64_t position = player_.WinampOutputTime(0);
-    const int64_t length = player_.WinampOutputTime(1);
-    c_.Percents->setValue(ProgressPercent(position, length));
+    c_.Percents->setValue(ProgressPercent(progress->positionMs, progress->lengthSeconds));
 }
 
 std::string TPlayerHandlers::ShortFormPath(const std::string& path)

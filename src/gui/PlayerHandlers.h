@@ -40,6 +40,7 @@ public:
     void FileListBox1DblClick();
     void PauseClick();
     void StopClick();
+    // Moves the gauge to the player's latest progress while it plays.
     void Timer1Timer();
 
     // There are no short names here: the path as it is.

@@ -1,13 +1,13 @@
 #include "player/MprisLink.h"
 
+#include "player/MprisReply.h"
+
 #include <QAtomicInt>
-#include <QDBusArgument>
-#include <QDBusError>
-#include <QDBusMessage>
-#include <QDBusVariant>
+#include <QDBusPendingCallWatcher>
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace pellucon {
 
@@ -33,21 +33,26 @@ QDBusConnection Connect(const QString& name, const QString& address)
     return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
 }
 
-// A number of any D-Bus integer type; nullopt for anything else.
-std::optional<int64_t> Integer(const QVariant& value)
+QDBusMessage ListNamesCall()
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return value.toLongLong();
-    default:
-        return std::nullopt;
-    }
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                          QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+}
+
+// A call to a player: it is never started by the bus for the call's sake.
+QDBusMessage PlayerCall(const QString& player, const QString& interface, const QString& method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(player, kObjectPath, interface, method);
+    call.setAutoStartService(false);
+    return call;
+}
+
+QDBusMessage PropertyCall(const QString& player, const QString& name)
+{
+    QDBusMessage call = PlayerCall(player, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << kPlayerInterface << name;
+    return call;
 }
 
 } // namespace
@@ -61,22 +66,17 @@ MprisLink::MprisLink(const QString& address, int silenceMs)
 
 MprisLink::~MprisLink()
 {
+    calls_.reset();  // no answer comes to a link that is gone
     QDBusConnection::disconnectFromBus(connectionName_);
 }
 
-void MprisLink::Find(const std::string& nameHint)
+QString MprisLink::ChoosePlayer(const QDBusMessage& names, const QString& hint)
 {
-    player_.clear();
-    if (!bus_.isConnected())
-        return;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return;
+    const auto listed = mpris::NamesFrom(names);
+    if (!listed)
+        return {};
     QStringList players;
-    for (const QString& name : reply.arguments().constFirst().toStringList()) {
+    for (const QString& name : *listed) {
         if (!name.startsWith(kPlayerPrefix) || name.size() == kPlayerPrefix.size())
             continue;
         const auto silence = silent_.constFind(name);
@@ -88,35 +88,48 @@ void MprisLink::Find(const std::string& nameHint)
         players << name;
     }
     if (players.isEmpty())
-        return;
+        return {};
     // The bus lists names in no order of its own: sorted, "the first" is the
     // same player from one search to the next.
     players.sort();
-    const QString wanted = QString::fromStdString(nameHint);
     const auto named = std::find_if(players.cbegin(), players.cend(), [&](const QString& name) {
-        return !wanted.isEmpty() && name.mid(kPlayerPrefix.size()).contains(wanted, Qt::CaseInsensitive);
+        return !hint.isEmpty() && name.mid(kPlayerPrefix.size()).contains(hint, Qt::CaseInsensitive);
     });
-    player_ = named != players.cend() ? *named : players.constFirst();
+    return named != players.cend() ? *named : players.constFirst();
 }
 
-std::optional<QVariant> MprisLink::PlayerProperty(const QString& name)
+void MprisLink::PassOver(const QString& player)
+{
+    silent_.insert(player, QDeadlineTimer(silenceMs_));
+    if (player == player_)
+        player_.clear();  // nothing more goes to it in this operation
+}
+
+template <class Read>
+auto MprisLink::Take(const QString& player, const QDBusMessage& reply, Read read) -> decltype(read(reply))
+{
+    auto value = read(reply);
+    if (!value && mpris::PassesOver(reply))
+        PassOver(player);
+    return value;
+}
+
+void MprisLink::Find(const std::string& nameHint)
+{
+    player_.clear();
+    if (!bus_.isConnected())
+        return;
+    player_ = ChoosePlayer(bus_.call(ListNamesCall(), QDBus::Block, kCallTimeoutMs),
+                           QString::fromStdString(nameHint));
+}
+
+template <class Read>
+auto MprisLink::Property(const QString& name, Read read) -> decltype(read(QDBusMessage()))
 {
     if (player_.isEmpty())
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(player_, kObjectPath,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << kPlayerInterface << name;
-    const QDBusMessage reply = AskPlayer(call);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
-}
-
-QString MprisLink::PlaybackStatus()
-{
-    const auto status = PlayerProperty(QStringLiteral("PlaybackStatus"));
-    return status ? status->toString() : QString();
+    const QString player = player_;
+    return Take(player, bus_.call(PropertyCall(player, name), QDBus::Block, kCallTimeoutMs), read);
 }
 
 void MprisLink::CallPlayer(const QString& method)
@@ -124,58 +137,34 @@ void MprisLink::CallPlayer(const QString& method)
     if (player_.isEmpty())
         return;
     // Waited for (at most the timeout), so that a Stop has reached the player
-    // before anything that follows it.
-    AskPlayer(QDBusMessage::createMethodCall(player_, kObjectPath, kPlayerInterface, method));
-}
-
-QDBusMessage MprisLink::AskPlayer(const QDBusMessage& call)
-{
-    QDBusMessage message = call;
-    message.setAutoStartService(false);
-    const QDBusMessage reply = bus_.call(message, QDBus::Block, kCallTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        const QDBusError::ErrorType error = QDBusError(reply).type();
-        if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut) {
-            silent_.insert(player_, QDeadlineTimer(silenceMs_));
-            player_.clear();  // nothing more goes to it in this operation
-        }
-    }
-    return reply;
+    // before anything that follows it. What it answers is not read.
+    const QDBusMessage reply =
+        bus_.call(PlayerCall(player_, kPlayerInterface, method), QDBus::Block, kCallTimeoutMs);
+    if (mpris::TimedOut(reply))
+        PassOver(player_);
 }
 
 int32_t MprisLink::IsPlaying()
 {
-    return PlaybackStatus() == QLatin1String("Playing") ? 1 : 0;
+    return Property(QStringLiteral("PlaybackStatus"), mpris::StatusFrom) == QLatin1String("Playing") ? 1 : 0;
 }
 
 int64_t MprisLink::PositionMs()
 {
-    const auto position = PlayerProperty(QStringLiteral("Position"));
-    if (!position)
-        return 0;
-    const auto microseconds = Integer(*position);
-    return microseconds ? *microseconds / 1000 : 0;
+    return Property(QStringLiteral("Position"), mpris::PositionMsFrom).value_or(0);
 }
 
 int64_t MprisLink::LengthSeconds()
 {
-    const auto metadata = PlayerProperty(QStringLiteral("Metadata"));
-    if (!metadata)
-        return 0;
-    QVariantMap values;
-    if (metadata->canConvert<QDBusArgument>())
-        values = qdbus_cast<QVariantMap>(*metadata);
-    else
-        values = metadata->toMap();
-    const auto microseconds = Integer(values.value(QStringLiteral("mpris:length")));
-    return microseconds ? *microseconds / 1'000'000 : -1;
+    return Property(QStringLiteral("Metadata"), mpris::LengthSecondsFrom).value_or(0);
 }
 
 void MprisLink::PressPause()
 {
+    ForgetProgress();
     // The player's pause button: a playing song pauses, a paused one goes on,
     // a stopped player stays stopped.
-    const QString status = PlaybackStatus();
+    const auto status = Property(QStringLiteral("PlaybackStatus"), mpris::StatusFrom);
     if (status == QLatin1String("Playing"))
         CallPlayer(QStringLiteral("Pause"));
     else if (status == QLatin1String("Paused"))
@@ -184,7 +173,88 @@ void MprisLink::PressPause()
 
 void MprisLink::PressStop()
 {
+    ForgetProgress();
     CallPlayer(QStringLiteral("Stop"));
+}
+
+void MprisLink::ForgetProgress()
+{
+    ++epoch_;
+    latest_.reset();
+}
+
+std::optional<PlayerProgress> MprisLink::LatestProgress(const std::string& nameHint)
+{
+    if (!bus_.isConnected())
+        return PlayerProgress{};
+    if (!refresh_)
+        StartRefresh(QString::fromStdString(nameHint));
+    if (latest_ && latestShownUntil_.hasExpired())
+        latest_.reset();
+    return latest_;
+}
+
+// A refresh asks what the gauge's tick asks, in the same order, without
+// waiting: the search, PlaybackStatus, then, while playing, Position and
+// Metadata at once. Each step runs when the answer before it has come.
+void MprisLink::StartRefresh(const QString& hint)
+{
+    refresh_.emplace();
+    refresh_->shownUntil = QDeadlineTimer(kProgressLifeMs);
+    refresh_->epoch = epoch_;
+    WhenAnswered(bus_.asyncCall(ListNamesCall(), kCallTimeoutMs), [this, hint](const QDBusMessage& names) {
+        refresh_->player = ChoosePlayer(names, hint);
+        if (refresh_->player.isEmpty())
+            return EndRefresh();
+        WhenAnswered(bus_.asyncCall(PropertyCall(refresh_->player, QStringLiteral("PlaybackStatus")),
+                                    kCallTimeoutMs),
+                     [this](const QDBusMessage& reply) { RefreshStatus(reply); });
+    });
+}
+
+void MprisLink::RefreshStatus(const QDBusMessage& reply)
+{
+    const QString& player = refresh_->player;
+    if (Take(player, reply, mpris::StatusFrom) != QLatin1String("Playing"))
+        return EndRefresh();
+    refresh_->progress.playing = 1;
+    refresh_->awaited = 2;
+    WhenAnswered(bus_.asyncCall(PropertyCall(player, QStringLiteral("Position")), kCallTimeoutMs),
+                 [this](const QDBusMessage& position) {
+                     RefreshPart(position, &PlayerProgress::positionMs, mpris::PositionMsFrom);
+                 });
+    WhenAnswered(bus_.asyncCall(PropertyCall(player, QStringLiteral("Metadata")), kCallTimeoutMs),
+                 [this](const QDBusMessage& metadata) {
+                     RefreshPart(metadata, &PlayerProgress::lengthSeconds, mpris::LengthSecondsFrom);
+                 });
+}
+
+void MprisLink::RefreshPart(const QDBusMessage& reply, int64_t PlayerProgress::*part, Reader read)
+{
+    refresh_->progress.*part = Take(refresh_->player, reply, read).value_or(0);
+    if (--refresh_->awaited == 0)
+        EndRefresh();
+}
+
+void MprisLink::EndRefresh()
+{
+    if (refresh_->epoch == epoch_) {
+        latest_ = refresh_->progress;
+        latestShownUntil_ = refresh_->shownUntil;
+    }
+    refresh_.reset();
+}
+
+void MprisLink::WhenAnswered(const QDBusPendingCall& call, std::function<void(const QDBusMessage&)> then)
+{
+    // The watcher tells of the answer through the event loop, also of one
+    // that is there already.
+    auto* watcher = new QDBusPendingCallWatcher(call, calls_.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, calls_.get(),
+                     [watcher, then = std::move(then)] {
+                         watcher->deleteLater();
+                         then(watcher->reply());
+                     });
 }
 
 std::unique_ptr<PlayerLink> MakeSessionPlayerLink()

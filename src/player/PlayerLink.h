@@ -4,9 +4,18 @@
 // they want.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pellucon {
+
+// What the gauge shows of a player: the three queries' answers at one moment.
+struct PlayerProgress {
+    int32_t playing = 0;       // as IsPlaying
+    int64_t positionMs = 0;    // as PositionMs; asked only while playing
+    int64_t lengthSeconds = 0; // as LengthSeconds; asked only while playing
+    bool operator==(const PlayerProgress&) const = default;
+};
 
 class PlayerLink {
 public:
@@ -28,6 +37,25 @@ public:
     // The player's pause button: pauses a playing song, resumes a paused one.
     virtual void PressPause() = 0;
     virtual void PressStop() = 0;
+
+    // For the gauge's timer, which must never wait: the latest progress the
+    // link knows of the player found with `nameHint`, or nullopt while it
+    // knows none. A link whose queries may wait answers from what it last
+    // heard and asks afresh in the background. This one asks at once, each
+    // query after its own search: for links whose queries never wait.
+    virtual std::optional<PlayerProgress> LatestProgress(const std::string& nameHint)
+    {
+        PlayerProgress progress;
+        Find(nameHint);
+        progress.playing = IsPlaying();
+        if (progress.playing != 1)
+            return progress;
+        Find(nameHint);
+        progress.positionMs = PositionMs();
+        Find(nameHint);
+        progress.lengthSeconds = LengthSeconds();
+        return progress;
+    }
 };
 
 // No way to reach a player (no session bus): every query answers 0 and the

@@ -52,6 +52,11 @@ void PlayerOperations::WinampStop()
     WinampCommand(kWinampStopCommand);
 }
 
+std::optional<PlayerProgress> PlayerOperations::LatestProgress()
+{
+    return link_.LatestProgress(PlayerNameHint(playerPath_ ? playerPath_() : std::string()));
+}
+
 std::string PlayerNameHint(const std::string& playerPath)
 {
     const auto words = SplitCommandWords(playerPath);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pellucon {
@@ -31,6 +32,9 @@ public:
     void WinampCommand(int32_t id);
     void WinampPause();
     void WinampStop();
+    // The gauge's reading, never waiting on the player: what the link last
+    // heard of it (see PlayerLink::LatestProgress).
+    std::optional<PlayerProgress> LatestProgress();
 
 private:
     PlayerLink& link_;

@@ -1,5 +1,6 @@
 // The window with the program's own player link: MPRIS on a private session
-// bus with a fake player, a player that hangs, and no bus at all.
+// bus with a fake player, a player that hangs, one that answers slowly, one
+// that answers in the wrong D-Bus types, and no bus at all.
 
 #include "RecordingPlayer.h"
 #include "WindowFixture.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 
 using namespace pellucon;
@@ -39,6 +41,19 @@ void Click(TForm1& form, const char* button)
     Control<QPushButton>(form, button)->click();
 }
 
+// The timer's tick as the window runs it, twice: the first sets out to ask
+// the player, the second shows its answer. Each time the link's refresh is
+// waited for, so that no call of it is under way afterwards.
+bool TickAndShow(TForm1& form, const MprisLink& link)
+{
+    for (int i = 0; i < 2; ++i) {
+        form.playerHandlers().Timer1Timer();
+        if (!QTest::qWaitFor([&] { return !link.refreshing(); }, 5000))
+            return false;
+    }
+    return true;
+}
+
 // Runs `step` and tells whether it came back well within the bus's own 25 s.
 bool ComesBack(const std::function<void()>& step)
 {
@@ -60,19 +75,22 @@ private slots:
         RecordingPlayer recorder(place.root());
         FakePlayer fake(QStringLiteral("rec"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
         FakePlayer other(QStringLiteral("aaa"), QStringLiteral("Playing"), 1'000'000, 180'000'000);
-        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), recorder.Command());
+        auto owned = std::make_unique<MprisLink>(PrivateBusAddress());
+        const MprisLink& link = *owned;
+        auto form = StartWindowWith(std::move(owned), recorder.Command());
+        Control<QTimer>(*form, "Timer1")->stop();  // the test ticks it
         auto* gauge = Control<QProgressBar>(*form, "Percents");
         const std::string song = place.music() + "/Some Song.mp3";
 
         // The player named like the player path's program, not the first one.
-        form->playerHandlers().Timer1Timer();
+        QVERIFY(TickAndShow(*form, link));
         QCOMPARE(gauge->value(), 50);
         fake.Calls();
 
         Click(*form, "Pause");
         QCOMPARE(fake.Status(), QStringLiteral("Paused"));
         fake.Set(QStringLiteral("Paused"), 2'500'000, 100'000'000);
-        form->playerHandlers().Timer1Timer();
+        QVERIFY(TickAndShow(*form, link));
         QCOMPARE(gauge->value(), 50);  // paused: left as it was
 
         fake.Calls();
@@ -82,7 +100,7 @@ private slots:
         QVERIFY(gauge->isVisible());
 
         fake.Set(QStringLiteral("Playing"), 3'500'000, 100'000'000);
-        form->playerHandlers().Timer1Timer();
+        QVERIFY(TickAndShow(*form, link));
         QCOMPARE(gauge->value(), 4);
         fake.Calls();
         Click(*form, "Play");  // playing: stopped first
@@ -90,7 +108,7 @@ private slots:
         QCOMPARE(recorder.Arguments(), Args{song});
 
         fake.Set(QStringLiteral("Playing"), 0, 0);
-        form->playerHandlers().Timer1Timer();
+        QVERIFY(TickAndShow(*form, link));
         QCOMPARE(gauge->value(), 0);  // a 0-second song
         Click(*form, "Stop");
         QCOMPARE(fake.Status(), QStringLiteral("Stopped"));
@@ -116,6 +134,59 @@ private slots:
         QVERIFY(ComesBack([&] { Click(*form, "Pause"); }));
         QVERIFY(ComesBack([&] { Click(*form, "Stop"); }));
         QVERIFY(!gauge->isVisible());
+        QVERIFY(place.errors.isEmpty());
+    }
+
+    // Any process on the bus may own a player's name: one that answers in
+    // the wrong D-Bus types neither brings the window down nor keeps the
+    // gauge from the player behind it. The window's own timer ticks.
+    void aPlayerAnsweringInWrongTypesIsPassedOver_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("shape");
+        for (const char* shape : {"a{ss}", "a{iv}", "ai", "(sx)"})
+            QTest::addRow("Metadata %s", shape) << "Metadata" << shape;
+        QTest::newRow("PlaybackStatus i") << "PlaybackStatus" << "i";
+        QTest::newRow("Position s") << "Position" << "s";
+    }
+    void aPlayerAnsweringInWrongTypesIsPassedOver()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, shape);
+        WindowPlace place;
+        WriteBytes(place.music() + "/song.mp3", "");
+        RecordingPlayer recorder(place.root());
+        FakePlayer hostile(QStringLiteral("rec"), QStringLiteral("Playing"), 1'000'000, 200'000'000);
+        hostile.Shape(property, shape);
+        FakePlayer player(QStringLiteral("zzz"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
+        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), recorder.Command());
+        QTRY_COMPARE_WITH_TIMEOUT(Control<QProgressBar>(*form, "Percents")->value(), 50, 10000);
+        QVERIFY(place.errors.isEmpty());
+    }
+
+    void aSlowPlayerNeverHoldsTheWindow()
+    {
+        WindowPlace place;
+        WriteBytes(place.music() + "/song.mp3", "");
+        RecordingPlayer recorder(place.root());
+        FakePlayer fake(QStringLiteral("rec"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
+        fake.Delay(170);  // within the 200 ms a call may take
+        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), recorder.Command());
+        auto* gauge = Control<QProgressBar>(*form, "Percents");
+
+        // A 10 ms timer shows how long the event loop is kept from turning
+        // while the window's timer ticks five times.
+        QElapsedTimer sinceLastTurn;
+        qint64 longestGapMs = 0;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceLastTurn.restart()); });
+        sinceLastTurn.start();
+        probe.start();
+        QTest::qWait(2500);
+        probe.stop();
+        QVERIFY2(longestGapMs < 50, QByteArray::number(longestGapMs) + " ms without a turn");
+        QCOMPARE(gauge->value(), 50);
         QVERIFY(place.errors.isEmpty());
     }
 

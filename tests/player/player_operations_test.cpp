@@ -39,6 +39,18 @@ TEST(PlayerOperations, EverySearchComesFirstAndPrefersThePlayerPathsProgram)
                                  "LengthSeconds", "Find mpv", "PressPause", "Find vlc", "PressStop"}));
 }
 
+TEST(PlayerOperations, LatestProgressOfALinkThatNeverWaitsIsAskedAtOnce)
+{
+    RecordingLink link;
+    PlayerOperations player(link, [] { return std::string("mpv"); });
+    EXPECT_EQ(player.LatestProgress(), (PlayerProgress{1, 90000, 180}));
+    EXPECT_EQ(link.calls,
+              (Calls{"Find mpv", "IsPlaying", "Find mpv", "PositionMs", "Find mpv", "LengthSeconds"}));
+
+    NoPlayerLink none;  // not playing: nothing more is asked
+    EXPECT_EQ(PlayerOperations(none, {}).LatestProgress(), PlayerProgress{});
+}
+
 TEST(PlayerOperations, UnknownModesAndCommandsSendNothing)
 {
     RecordingLink link;

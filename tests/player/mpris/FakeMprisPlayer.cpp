@@ -2,7 +2,14 @@
 // answers PlaybackStatus, Position and Metadata from its state, changes the
 // state on Play, Pause, PlayPause and Stop, and writes down every call it
 // gets. A test sets its state and reads the calls through
-// org.pellucon.FakePlayer (Set, Calls).
+// org.pellucon.FakePlayer (Set, Calls). As a hostile or slow player it can
+// answer a property in another shape than MPRIS gives it (Shape) and answer
+// every player call late (Delay); the control calls are answered at once.
+//
+// Shapes: "bare" (the value itself, not in a variant) or the D-Bus type of
+// the variant's content: PlaybackStatus "i"; Position "s", "i"; Metadata
+// "a{ss}", "a{iv}", "ai", "(sx)", and "a{sv} s" for an mpris:length that is
+// a string.
 //
 //   fake_mpris_player ADDRESS NAME [STATUS POSITION_US LENGTH_US]
 //
@@ -18,8 +25,10 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -30,12 +39,48 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kControl = QStringLiteral("org.pellucon.FakePlayer");
 
+// Metadata in one of the shapes a hostile player may give it.
+QVariant MetadataShaped(const QString& shape, qlonglong lengthUs)
+{
+    QDBusArgument value;
+    if (shape == QLatin1String("a{ss}")) {
+        value.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+        value.beginMapEntry();
+        value << QStringLiteral("mpris:length") << QString::number(lengthUs);
+        value.endMapEntry();
+        value.endMap();
+    } else if (shape == QLatin1String("a{iv}")) {
+        value.beginMap(QMetaType::fromType<int>(), QMetaType::fromType<QDBusVariant>());
+        value.beginMapEntry();
+        value << 1 << QDBusVariant(lengthUs);
+        value.endMapEntry();
+        value.endMap();
+    } else if (shape == QLatin1String("ai")) {
+        value.beginArray(QMetaType::fromType<int>());
+        value << 1 << 2 << 3;
+        value.endArray();
+    } else if (shape == QLatin1String("(sx)")) {
+        value.beginStructure();
+        value << QStringLiteral("mpris:length") << lengthUs;
+        value.endStructure();
+    } else if (shape == QLatin1String("a{sv} s")) {
+        QVariantMap metadata;
+        metadata.insert(QStringLiteral("mpris:length"), QString::number(lengthUs));
+        return metadata;
+    } else {
+        return {};
+    }
+    return QVariant::fromValue(value);
+}
+
 class FakePlayer : public QDBusVirtualObject {
 public:
     QString status = QStringLiteral("Stopped");
     qlonglong positionUs = 0;
     qlonglong lengthUs = -1;
     QStringList calls;
+    QHash<QString, QString> shapes;  // property -> the shape of its answer
+    int delayMs = 0;
 
     QString introspect(const QString&) const override
     {
@@ -54,6 +99,14 @@ public:
                 lengthUs = args[2].toLongLong();
                 return connection.send(message.createReply());
             }
+            if (member == QLatin1String("Shape") && args.size() == 2) {
+                shapes.insert(args[0].toString(), args[1].toString());
+                return connection.send(message.createReply());
+            }
+            if (member == QLatin1String("Delay") && args.size() == 1) {
+                delayMs = args[0].toInt();
+                return connection.send(message.createReply());
+            }
             if (member == QLatin1String("Calls")) {
                 const QStringList taken = calls;
                 calls.clear();
@@ -64,11 +117,19 @@ public:
         if (interface == kProperties && member == QLatin1String("Get") && args.size() == 2) {
             const QString property = args[1].toString();
             calls << QStringLiteral("Get ") + property;
+            const QString shape = shapes.value(property);
             QVariant value;
             if (property == QLatin1String("PlaybackStatus")) {
-                value = status;
+                value = shape == QLatin1String("i") ? QVariant(1) : QVariant(status);
             } else if (property == QLatin1String("Position")) {
-                value = positionUs;
+                if (shape == QLatin1String("s"))
+                    value = QString::number(positionUs);
+                else if (shape == QLatin1String("i"))
+                    value = static_cast<int>(positionUs);
+                else
+                    value = positionUs;
+            } else if (property == QLatin1String("Metadata") && !shape.isEmpty() && shape != QLatin1String("bare")) {
+                value = MetadataShaped(shape, lengthUs);
             } else if (property == QLatin1String("Metadata")) {
                 QVariantMap metadata;
                 metadata.insert(QStringLiteral("mpris:trackid"),
@@ -80,7 +141,9 @@ public:
                 return connection.send(message.createErrorReply(
                     QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"), property));
             }
-            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+            return Answer(connection, message.createReply(shape == QLatin1String("bare")
+                                                              ? value
+                                                              : QVariant::fromValue(QDBusVariant(value))));
         }
         if (interface == kPlayer || interface.isEmpty()) {
             calls << member;
@@ -92,9 +155,19 @@ public:
                 status = status == QLatin1String("Playing") ? QStringLiteral("Paused") : QStringLiteral("Playing");
             else if (member == QLatin1String("Stop"))
                 status = QStringLiteral("Stopped");
-            return connection.send(message.createReply());
+            return Answer(connection, message.createReply());
         }
         return false;
+    }
+
+private:
+    // A slow player answers after its delay, the others at once.
+    bool Answer(const QDBusConnection& connection, const QDBusMessage& reply) const
+    {
+        if (delayMs <= 0)
+            return connection.send(reply);
+        QTimer::singleShot(delayMs, [connection, reply] { connection.send(reply); });
+        return true;
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The test side of fake_mpris_player: starts one on the private session bus
 // the test runs under (dbus-run-session), sets its state, reads the calls it
-// got, and can make it hang (stopped, it never answers).
+// got, and can make it hang (stopped, it never answers), answer late, or
+// answer a property in a shape of the wrong D-Bus type.
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -56,6 +57,13 @@ public:
     {
         Control(QStringLiteral("Set"), {status, positionUs, lengthUs});
     }
+    // `property` is answered in `shape` (see FakeMprisPlayer.cpp) from now on.
+    void Shape(const QString& property, const QString& shape)
+    {
+        Control(QStringLiteral("Shape"), {property, shape});
+    }
+    // Every player call is answered `ms` late from now on.
+    void Delay(int ms) { Control(QStringLiteral("Delay"), {ms}); }
     // The calls since the last look, as "Get Position", "Pause", ...
     QStringList Calls()
     {

@@ -11,6 +11,30 @@
 using namespace pellucon;
 using namespace pellucon::test;
 
+namespace {
+
+// LatestProgress called as the gauge's timer calls it, until the answer
+// settles on `wanted`; every call must come back at once.
+bool ProgressComesTo(MprisLink& link, const PlayerProgress& wanted, qint64* longestCallMs = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<PlayerProgress> latest;
+    while (clock.elapsed() < 10000) {
+        QElapsedTimer call;
+        call.start();
+        latest = link.LatestProgress("");
+        if (longestCallMs)
+            *longestCallMs = std::max(*longestCallMs, call.elapsed());
+        if (latest == wanted)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+} // namespace
+
 class MprisLinkTest : public QObject {
     Q_OBJECT
 private slots:
@@ -150,12 +174,90 @@ private slots:
         QCOMPARE(second.Status(), QStringLiteral("Playing"));
     }
 
+    // Any process may own a player's name and answer in any type: a reply
+    // of another type than MPRIS gives is no answer, and that player is
+    // passed over like one that timed out.
+    void aReplyOfAnotherTypeIsNoAnswer_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("shape");
+        for (const char* shape : {"a{ss}", "a{iv}", "ai", "(sx)", "a{sv} s", "bare"})
+            QTest::addRow("Metadata %s", shape) << "Metadata" << shape;
+        for (const char* shape : {"i", "bare"})
+            QTest::addRow("PlaybackStatus %s", shape) << "PlaybackStatus" << shape;
+        for (const char* shape : {"s", "i", "bare"})
+            QTest::addRow("Position %s", shape) << "Position" << shape;
+    }
+    void aReplyOfAnotherTypeIsNoAnswer()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, shape);
+        FakePlayer hostile(QStringLiteral("aaa"), QStringLiteral("Playing"), 1'000'000, 200'000'000);
+        FakePlayer player(QStringLiteral("bbb"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
+        hostile.Shape(property, shape);
+
+        MprisLink link(PrivateBusAddress());
+        link.Find("");
+        QCOMPARE(link.player(), hostile.service());
+        const int64_t answer = property == QLatin1String("Metadata")     ? link.LengthSeconds()
+                               : property == QLatin1String("Position") ? link.PositionMs()
+                                                                       : link.IsPlaying();
+        QCOMPARE(answer, int64_t{0});
+        QCOMPARE(link.player(), QString());  // nothing more goes to it
+        link.Find("");
+        QCOMPARE(link.player(), player.service());
+        QCOMPARE(link.LengthSeconds(), int64_t{180});
+
+        // The gauge's refresh reads the same way and comes to the other player.
+        MprisLink gauge(PrivateBusAddress());
+        QVERIFY(ProgressComesTo(gauge, {1, 90'000, 180}));
+    }
+
+    void theGaugesProgressIsTheLatestAnswer()
+    {
+        FakePlayer fake(QStringLiteral("mpv"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
+        MprisLink link(PrivateBusAddress());
+        QCOMPARE(link.LatestProgress("mpv"), std::nullopt);  // nothing heard yet
+        QVERIFY(link.refreshing());
+        QVERIFY(ProgressComesTo(link, {1, 90'000, 180}));
+
+        // A command makes what was heard before it old news.
+        link.Find("mpv");
+        link.PressStop();
+        QCOMPARE(link.LatestProgress("mpv"), std::nullopt);
+        QVERIFY(ProgressComesTo(link, {0, 0, 0}));
+        QVERIFY(QTest::qWaitFor([&] { return !link.refreshing(); }));
+        fake.Calls();
+        fake.Set(QStringLiteral("Paused"), 1'000'000, 2'000'000);
+        QVERIFY(ProgressComesTo(link, {0, 0, 0}));
+        QVERIFY(QTest::qWaitFor([&] { return !link.refreshing(); }));
+        QCOMPARE(fake.Calls().filter(QStringLiteral("Get Position")), QStringList());  // asked only while playing
+    }
+
+    void aSlowPlayerNeverHoldsTheGaugesCaller()
+    {
+        FakePlayer fake(QStringLiteral("mpv"), QStringLiteral("Playing"), 90'000'000, 180'000'000);
+        fake.Delay(170);
+        MprisLink link(PrivateBusAddress());
+        qint64 longestCallMs = 0;
+        QVERIFY(ProgressComesTo(link, {1, 90'000, 180}, &longestCallMs));
+        QVERIFY2(longestCallMs < 20, QByteArray::number(longestCallMs));
+
+        // A hung one is passed over after one timeout, and the refresh ends.
+        fake.Hang();
+        QVERIFY(ProgressComesTo(link, {0, 0, 0}, &longestCallMs));
+        QVERIFY2(longestCallMs < 20, QByteArray::number(longestCallMs));
+        link.Find("mpv");
+        QCOMPARE(link.player(), QString());
+    }
+
     void noBusAtAllMeansNoPlayer()
     {
         MprisLink nowhere(QStringLiteral("unix:path=/nonexistent/pellucon-bus"));
         QVERIFY(!nowhere.connected());
         nowhere.Find("");
         QCOMPARE(nowhere.IsPlaying(), 0);
+        QCOMPARE(nowhere.LatestProgress(""), PlayerProgress{});
 
         const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pellucon-bus");
