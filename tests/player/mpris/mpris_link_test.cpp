@@ -241,12 +241,12 @@ private slots:
         MprisLink link(PrivateBusAddress());
         qint64 longestCallMs = 0;
         QVERIFY(ProgressComesTo(link, {1, 90'000, 180}, &longestCallMs));
-        QVERIFY2(longestCallMs < 20, QByteArray::number(longestCallMs));
+        QVERIFY2(longestCallMs < 50, QByteArray::number(longestCallMs));  // a call waited for takes 170
 
         // A hung one is passed over after one timeout, and the refresh ends.
         fake.Hang();
         QVERIFY(ProgressComesTo(link, {0, 0, 0}, &longestCallMs));
-        QVERIFY2(longestCallMs < 20, QByteArray::number(longestCallMs));
+        QVERIFY2(longestCallMs < 50, QByteArray::number(longestCallMs));  // a call waited for takes 170
         link.Find("mpv");
         QCOMPARE(link.player(), QString());
     }
