@@ -1,12 +1,13 @@
 #include "songlist/ListWriters.h"
 
-#include "formats/Utf8.h"
 #include "songlist/BufferedOutput.h"
+#include "songlist/Bytes16.h"
+#include "songlist/LinkPath.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 namespace pellucon {
 
@@ -89,27 +90,6 @@ constexpr auto kEscaped = [] {
     return escaped;
 }();
 
-// Sixteen bytes at a time, through the compiler's vector types (SSE2 or NEON
-// where the processor has them): song texts are mostly plain, and a list
-// is megabytes of them.
-using TBytes16 = unsigned char __attribute__((vector_size(16)));
-
-TBytes16 Load16(const char* p)
-{
-    TBytes16 bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return bytes;
-}
-
-template <class Mask>
-bool AnySet(const Mask& mask)
-{
-    uint64_t halves[2];
-    static_assert(sizeof halves == sizeof mask);
-    std::memcpy(halves, &mask, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
 // The length of text's start that holds no character to escape.
 std::size_t PlainLength(std::string_view text)
 {
@@ -124,19 +104,6 @@ std::size_t PlainLength(std::string_view text)
     return i;
 }
 
-// The length of text's start that is plain ASCII.
-std::size_t AsciiLength(std::string_view text)
-{
-    std::size_t i = 0;
-    for (; i + 16 <= text.size(); i += 16) {
-        if (AnySet(Load16(text.data() + i) & 0x80))
-            break;
-    }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
-        ++i;
-    return i;
-}
-
 void PutEscaped(BufferedOutput& out, std::string_view text)
 {
     for (;;) {
@@ -147,38 +114,6 @@ void PutEscaped(BufferedOutput& out, std::string_view text)
         out.Put(kEntities[static_cast<unsigned char>(text[plain])]);
         text.remove_prefix(plain + 1);
     }
-}
-
-// A path (a file name, a stream) as the page shows and links it: bytes that
-// are no UTF-8 (a name in another code page) percent-encoded, so that the page
-// is UTF-8 and a link made of it still names the file's bytes; "./" in front
-// when the part before the first "/" holds a ":", which a link would read as
-// its scheme ("javascript:").
-void PutPath(BufferedOutput& out, std::string_view path)
-{
-    const std::string_view firstSegment = path.substr(0, path.find('/'));
-    if (firstSegment.find(':') != std::string_view::npos)
-        out.Put("./");
-    std::size_t plain = 0;
-    for (std::size_t i = AsciiLength(path); i < path.size();) {
-        if (static_cast<unsigned char>(path[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t length = DecodeUtf8Char(path, i, cp);
-        if (length > 0) {
-            i += length;
-            continue;
-        }
-        PutEscaped(out, path.substr(plain, i - plain));
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(path[i]);
-        const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
-        out.Put(std::string_view(encoded, sizeof encoded));
-        plain = ++i;
-    }
-    PutEscaped(out, path.substr(plain));
 }
 
 bool IsPath(Choice choice) { return choice == Choice::Stream || choice == Choice::FileName; }
@@ -214,12 +149,11 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
 
     TStoredTexts record;
     std::array<char, 24> number{};
+    std::string link;
+    // A path (a file name, a stream) is shown as it links, wherever it stands.
     const auto putChoice = [&](Choice choice) {
         const std::string_view text = Text(choice, record, state.SongCount, number);
-        if (IsPath(choice))
-            PutPath(out, text);
-        else
-            PutEscaped(out, text);
+        PutEscaped(out, IsPath(choice) ? LinkPathText(text, link) : text);
     };
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {

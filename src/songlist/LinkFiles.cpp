@@ -3,6 +3,7 @@
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "platform/SafeWriter.h"
+#include "songlist/LinkPath.h"
 
 #include <memory>
 #include <optional>
@@ -83,8 +84,9 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
             record.SetText(TSongField::Stream, name);
             list.Write(index, record);
         }
-        // The song's full path: its folder and long name.
-        const std::string_view text = record.WholeText(TSongField::FileName);
+        // The song's full path: its folder and long name. A player elsewhere
+        // would read a leading "//" as a host.
+        const std::string_view text = WithOneLeadingSlash(record.WholeText(TSongField::FileName));
         if (!output)
             output.emplace(state.OutputDir);
         if (output->Holds(name, text))

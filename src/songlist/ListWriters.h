@@ -15,9 +15,9 @@ namespace pellucon {
 std::string ChoiceText(const std::string& choice, const TSongRecord& record, int32_t songCount);
 
 // Writes OutputDir + "songs.htm" (UTF-8 declared on its first line, lines end
-// with CR LF; field-choice texts HTML-escaped, & < > " ' alike; in file names
-// and streams the bytes that are no UTF-8 percent-encoded; the user's
-// fragments as they stand).
+// with CR LF; field-choice texts HTML-escaped, & < > " ' alike; file names
+// and streams in their link form, see LinkPathText; the user's fragments as
+// they stand).
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers);
 
 // Maps Windows-1251 Cyrillic letters onto their code page 866 positions.

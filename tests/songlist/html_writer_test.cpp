@@ -192,7 +192,7 @@ TEST(HtmlWriter, PathTextsAreSafeLinks)
 
 // Texts are scanned many bytes at a time: a mark at any offset of a long
 // text, alone or beside another, is found and escaped (a byte that is no
-// UTF-8 in a path, percent-encoded).
+// UTF-8 or that a URL reads as syntax, in a path, percent-encoded).
 TEST(HtmlWriter, MarksAreFoundAtAnyOffsetOfALongText)
 {
     const auto entity = [](char c) -> std::string {
@@ -202,26 +202,34 @@ TEST(HtmlWriter, MarksAreFoundAtAnyOffsetOfALongText)
         case '>': return "&gt;";
         case '"': return "&quot;";
         case '\'': return "&#39;";
-        default: return "%E0";
+        default: return "";
         }
+    };
+    const auto percent = [](char c) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(c);
+        return std::string{'%', kHex[byte >> 4], kHex[byte & 0x0F]};
     };
     TRunState state;
     test::TempDir out;
     state.OutputDir = out.path() + "/";
     TListFile list = TListFile::CreatePrivate();
     std::string expected = kHead;
-    for (const char mark : {'&', '<', '>', '"', '\'', '\xE0'}) {
+    for (const char mark : {'&', '<', '>', '"', '\'', '\xE0', '%', '#', '?', '\\', '\x01', '\x1F', '\x7F'}) {
         for (std::size_t at = 0; at < 40; ++at) {
             std::string text(40, 'a');
             text[at] = mark;
             text[(at * 7 + 3) % 40] = mark;  // a second mark, before or after
-            std::string shown;
-            for (const char c : text)
-                shown += c == mark ? entity(mark) : std::string(1, c);
+            const bool html = !entity(mark).empty();
+            std::string shownTitle, shownPath;
+            for (const char c : text) {
+                shownTitle += c == mark && html ? entity(mark) : std::string(1, c);
+                shownPath += c != mark ? std::string(1, c) : html ? entity(mark) : percent(mark);
+            }
             const bool inPath = static_cast<unsigned char>(mark) >= 0x80;
             TSongRecord r = Make({"", inPath ? "t" : text, "MP3", "/m/" + text});
             list.Append(r);
-            expected += "<tr>s1" + (inPath ? std::string("t") : shown) + "s2/m/" + shown + "s3s4s5\r\ns6s7s8</tr>\r\n";
+            expected += "<tr>s1" + (inPath ? std::string("t") : shownTitle) + "s2/m/" + shownPath + "s3s4s5\r\ns6s7s8</tr>\r\n";
         }
     }
     HTMLwrite(state, list, Markers({"title", "filename"}, {}), false);
