@@ -73,6 +73,9 @@ struct TRunOptions {
 // Where a run is, reported as each step begins.
 enum class TRunPhase { Walk, Sort, Write };
 
+// The most read-ahead threads a run takes.
+inline constexpr int kMostJobs = 64;
+
 // The read-ahead threads of a run when none are asked for: one per
 // processor, at most 8 (more only crowd the disk).
 int DefaultJobs();
