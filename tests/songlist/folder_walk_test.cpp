@@ -6,6 +6,7 @@
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
+#include "songlist/WithoutPermissionBypass.h"
 
 #include <gtest/gtest.h>
 
@@ -389,13 +390,17 @@ TEST(FolderWalk, FolderThatCannotBeOpenedIsSkippedAndReported)
         }
         EXPECT_EQ(records, std::set<std::string>(songs.begin(), songs.begin() + static_cast<std::ptrdiff_t>(listed)));
     }
-    if (::geteuid() != 0) {
-        // Without root, a folder without permissions is the everyday case.
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE("a folder without permissions, jobs " + std::to_string(jobs));
         test::TempDir tree;
         test::WriteBytes(tree / "a.mp3", mp3);
         test::WriteBytes(tree / "closed/c.mp3", mp3);
         fs::permissions(tree / "closed", fs::perms::none);
-        const Walked closed = Walk(tree.path());
+        Walked closed;
+        {
+            const test::WithoutPermissionBypass asUser;
+            closed = Walk(tree.path(), true, true, {}, jobs);
+        }
         EXPECT_EQ(closed.skipped, std::vector<std::string>{tree / "closed/"});
         EXPECT_EQ(closed.records, std::vector<std::string>{tree / "a.mp3"});
     }
