@@ -21,6 +21,7 @@
 #include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
 #include "songlist/RunOptionsFromSettings.h"
+#include "songlist/SkippedFolders.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -358,10 +359,23 @@ void TForm1::Initialize()
     callbacks.status = [&](const std::string& text) { painter.Status(text); };
     callbacks.gaugeVisible = [&](bool visible) { painter.GaugeVisible(visible); };
     callbacks.gauge = [&](int percent) { painter.Gauge(percent); };
+    TSkippedFolders skipped;
     callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
+        skipped.Add(folder, error);
         painter.Status("Skipped " + folder + ": " + error.what(), true);
     };
-    Guard([&] { RunGeneration(runState_, options, callbacks); });
+    callbacks.outputBusy = [&](const std::string& folder) {
+        painter.Status("Waiting for another run writing into " + folder + " ...", true);
+    };
+    bool finished = false;
+    Guard([&] {
+        RunGeneration(runState_, options, callbacks);
+        finished = true;
+    });
+    // A list without the skipped folders is not the whole tree: the status
+    // line keeps saying so.
+    if (finished)
+        painter.Status(skipped.FinishedText());
     painter.Flush();
 }
 

@@ -65,12 +65,15 @@ void StatEntry(int dirFd, TListedEntry& entry, const std::string& folder)
 
 namespace {
 
-// Opens folder for listing; the descriptor serves for opening its files too.
+// A folder opened for listing; the descriptor serves for opening its files
+// too. Never waits: anything but a folder fails at once.
+constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
 int OpenFolder(const std::string& folder)
 {
     int fd;
     do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(folder.c_str(), kFolderOpenFlags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         ThrowIoErrno(errno, folder);
@@ -150,6 +153,35 @@ std::vector<TListedEntry> ListFolder(const std::string& folder, std::shared_ptr<
     std::vector<TListedEntry> entries = ListOpenFolder(fd, folder);
     handle = std::move(open);
     return entries;
+}
+
+bool ListSubFolder(const TFolderHandle& parent, const std::string& name, std::vector<TListedEntry>& entries,
+                   std::shared_ptr<const TFolderHandle>& handle)
+{
+    std::string path = parent.path() + name + "/";
+    if (parent.fd() < 0)
+        ThrowIoErrno(ENOENT, path);
+    int fd;
+    do {
+        fd = ::openat(parent.fd(), name.c_str(), kFolderOpenFlags | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A link (ELOOP) or a file (ENOTDIR) put in the folder's place is
+        // passed over as such entries always are.
+        if (errno == ELOOP || errno == ENOTDIR)
+            return false;
+        ThrowIoErrno(errno, path);
+    }
+    std::shared_ptr<const TFolderHandle> open;
+    try {
+        open = std::make_shared<const TFolderHandle>(std::move(path), fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    entries = ListOpenFolder(fd, open->path());
+    handle = std::move(open);
+    return true;
 }
 
 TFolderHandle::TFolderHandle(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}

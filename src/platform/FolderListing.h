@@ -39,6 +39,16 @@ class TFolderHandle;
 // (folder ends in "/").
 std::vector<TListedEntry> ListFolder(const std::string& folder, std::shared_ptr<const TFolderHandle>& handle);
 
+// Lists the sub-folder name of parent, opened relative to parent's
+// descriptor and never through a link: what is listed is the folder that
+// stands in parent under that name now, whatever the path of parent names
+// meanwhile. The folder stays open in handle (its path is parent's + name +
+// "/"). Answers false, listing nothing, when name is no folder any more (a
+// link or a file put in its place). A folder that cannot be opened or read
+// raises EInOutError naming its path.
+bool ListSubFolder(const TFolderHandle& parent, const std::string& name, std::vector<TListedEntry>& entries,
+                   std::shared_ptr<const TFolderHandle>& handle);
+
 // A folder held open so that its files are opened by name, without the
 // whole path being looked up again for each of them. Opening its files is
 // safe from several threads at once. A folder that cannot be opened is no

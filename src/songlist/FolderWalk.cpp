@@ -6,9 +6,11 @@
 #include "songlist/ReadSong.h"
 #include "songlist/SongProbe.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <system_error>
 #include <vector>
 
@@ -36,17 +38,36 @@ struct TWalkStep {
     std::optional<EInOutError> error;             // SkippedFolder
 };
 
+// How deep the walk goes: each folder from the scan folder down to the one
+// being walked is held open (so that every folder is opened in its parent,
+// never again by its path), and these descriptors must leave room for the
+// run's own files, the songs being read and the read-ahead's window, whose
+// waiting steps may each hold a folder. The room is the same whatever the
+// threads, so the list is too. A folder deeper than this is reported as
+// skipped, not walked.
+std::size_t HeldFolderBudget()
+{
+    constexpr rlim_t kMostHeld = 4096;  // far beyond any collection's depth
+    constexpr rlim_t kReserve = 64 + static_cast<rlim_t>(kMostJobs) + kReadAheadWindow;
+    struct rlimit limit {};
+    rlim_t allowed = kMostHeld;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        allowed = limit.rlim_cur > kReserve ? limit.rlim_cur - kReserve : 1;
+    return static_cast<std::size_t>(std::min(allowed, kMostHeld));
+}
+
 // The walk as a sequence of steps. It keeps a stack of folders instead of
-// recursing, so a deep tree cannot exhaust the call stack. A folder is held
-// open only while steps of its files are in flight: the walk lets go of it
-// before it enters a sub-folder and takes it again for the next file.
+// recursing, so a deep tree cannot exhaust the call stack. Each folder on the
+// stack stays open: its sub-folders are opened through it, never through a
+// link, and its songs by name in it.
 class TWalkCursor {
 public:
-    TWalkCursor(const TRunState& state, const std::string& folder) : state_(state)
+    TWalkCursor(const TRunState& state, const std::string& folder, std::size_t budget)
+        : state_(state), budget_(budget)
     {
         std::shared_ptr<const TFolderHandle> handle;
         std::vector<TListedEntry> entries = ListFolder(folder, handle);
-        stack_.push_back({folder, std::move(entries), 0, std::move(handle)});
+        stack_.push_back({std::move(entries), 0, std::move(handle)});
     }
 
     bool Next(TWalkStep& step)
@@ -64,38 +85,33 @@ public:
             step.type = TSongFileType::Neither;
             step.folder.reset();
             step.error.reset();
-            step.folderPath.assign(level.path);
+            step.folderPath.assign(level.folder->path());
             switch (entry.kind) {
             case TEntryKind::Directory: {
                 if (entry.name.front() == '.')
                     break;  // hidden: not walked, not read
-                std::string sub = level.path + entry.name + "/";
                 std::vector<TListedEntry> entries;
                 std::shared_ptr<const TFolderHandle> handle;
                 try {
-                    entries = ListFolder(sub, handle);
+                    if (stack_.size() >= budget_)
+                        throw EInOutError(kIoTooManyOpenFiles, level.folder->path() + entry.name + "/");
+                    if (!ListSubFolder(*level.folder, entry.name, entries, handle))
+                        break;  // a link or a file by now: passed over like one
                 } catch (const EInOutError& error) {
                     step.kind = TWalkStep::Kind::SkippedFolder;
-                    step.folderPath = std::move(sub);
+                    step.folderPath = error.path();
                     step.entry = TFolderEntry{};
                     step.error = error;
                     return true;
                 }
-                // One folder held open at a time (and those whose songs are
-                // being read ahead): this one is opened again when the walk
-                // comes back to its next song.
-                level.folder.reset();
-                stack_.push_back({std::move(sub), std::move(entries), 0, std::move(handle)});  // level is stale now
+                stack_.push_back({std::move(entries), 0, std::move(handle)});  // level is stale now
                 continue;
             }
             case TEntryKind::File:
                 step.kind = TWalkStep::Kind::File;
                 step.type = CandidateType(state_, entry.name);
-                if (step.type != TSongFileType::Neither) {
-                    if (!level.folder)
-                        level.folder = std::make_shared<const TFolderHandle>(level.path);
+                if (step.type != TSongFileType::Neither)
                     step.folder = level.folder;
-                }
                 break;
             case TEntryKind::LinkToFolder:
             case TEntryKind::Other:
@@ -112,12 +128,12 @@ public:
 
 private:
     struct Level {
-        std::string path;
         std::vector<TListedEntry> entries;
         std::size_t next;
-        std::shared_ptr<const TFolderHandle> folder;
+        std::shared_ptr<const TFolderHandle> folder;  // its path ends in "/"
     };
     const TRunState& state_;
+    std::size_t budget_;
     std::vector<Level> stack_;
 };
 
@@ -265,7 +281,7 @@ void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRu
 void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
                 const TRunCallbacks& callbacks, int jobs)
 {
-    TWalkCursor cursor(state, folder);
+    TWalkCursor cursor(state, folder, HeldFolderBudget());
     std::unique_ptr<TReadAhead> ahead;
     if (jobs > 1) {
         try {

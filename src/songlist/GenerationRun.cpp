@@ -1,5 +1,6 @@
 #include "songlist/GenerationRun.h"
 
+#include "platform/FolderLock.h"
 #include "songlist/FolderWalk.h"
 #include "songlist/LinkFiles.h"
 #include "songlist/ListFile.h"
@@ -7,6 +8,7 @@
 #include "songlist/Sort.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace pellucon {
@@ -66,6 +68,15 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
 
     Begin(callbacks, TRunPhase::Walk);
     scandirs(state, list, options.ScanFolder, callbacks, options.jobs > 0 ? options.jobs : DefaultJobs());
+
+    // From the first link file to the list's last byte, one run at a time.
+    std::optional<TFolderLock> outputLock;
+    if (options.format != TListFormat::None) {
+        outputLock.emplace(state.OutputDir, [&] {
+            if (callbacks.outputBusy)
+                callbacks.outputBusy(state.OutputDir);
+        });
+    }
     // The HTML list links VQF songs through their link files.
     if (!state.TextList)
         WriteLinkFiles(state, list);

@@ -73,6 +73,9 @@ struct TRunOptions {
 // Where a run is, reported as each step begins.
 enum class TRunPhase { Walk, Sort, Write };
 
+// The most read-ahead threads a run takes.
+inline constexpr int kMostJobs = 64;
+
 // The read-ahead threads of a run when none are asked for: one per
 // processor, at most 8 (more only crowd the disk).
 int DefaultJobs();
@@ -92,10 +95,16 @@ struct TRunCallbacks {
     // The walk begins, the sort begins (only when the list is sorted), the
     // list is written (only when a format is chosen).
     std::function<void(TRunPhase phase)> phase;
+    // Another run is writing into the output folder: this one waits for it
+    // (called once, before the wait).
+    std::function<void(const std::string& folder)> outputBusy;
 };
 
 // Runs the steps in their order; an I/O failure raises EInOutError and stops
-// the run (the list file is removed on every path).
+// the run (the list file is removed on every path). Everything the run writes
+// into OutputDir (the link files and the list) is written under the folder's
+// lock, so that the list and the link files it names come from one run when
+// runs meet there; the walks of such runs go on side by side.
 void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallbacks& callbacks);
 
 } // namespace pellucon

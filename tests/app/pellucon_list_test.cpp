@@ -1,6 +1,7 @@
 // pellucon-list as a program: its files equal those of the engine run with
 // the same values; options, settings defaults, messages and exit codes.
 
+#include "platform/FolderLock.h"
 #include "settings/StoredSettings.h"
 #include "songlist/GenerationRun.h"
 #include "songlist/SongFiles.h"
@@ -9,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +61,25 @@ protected:
         args.insert(args.begin(), PELLUCON_LIST_PROGRAM);
         return test::RunProgram(args, Environment(), cwd.empty() ? home.path() : cwd, streams);
     }
+
+    // Runs the program as a user that folders of mode 000 keep out, as they
+    // keep out every user but root: as root, the run is started as nobody,
+    // with the test's folders given to nobody.
+    test::ProgramResult RunUnprivileged(std::vector<std::string> args, const test::ProgramStreams& streams = {})
+    {
+        if (::geteuid() != 0)
+            return Run(std::move(args), {}, streams);
+        for (const test::TempDir* dir : {&tree, &out, &home, &tmp}) {
+            EXPECT_EQ(::lchown(dir->path().c_str(), kNobody, kNobody), 0);
+            for (const auto& e : fs::recursive_directory_iterator(dir->path()))
+                EXPECT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
+        }
+        args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                                   "--regid=" + std::to_string(kNobody), "--clear-groups",
+                                   PELLUCON_LIST_PROGRAM});
+        return test::RunProgram(args, Environment(), home.path(), streams);
+    }
+    static constexpr uid_t kNobody = 65534;
 
     // Runs the program with its standard error on a terminal; answers what
     // the terminal received.
@@ -415,14 +438,31 @@ TEST_F(PelluconListTest, ErrorsNameThePathAndDamageNothing)
     }
 }
 
-TEST_F(PelluconListTest, SkippedFoldersAreNamed)
+TEST_F(PelluconListTest, TreeDeeperThanTheLongestPathIsListed)
 {
-    const auto [tooDeep, deepSong] = test::MakeTooDeepFolders(tree / "sub", test::Mp3Bytes(200));
+    const auto [deepest, deepSong] = test::MakeTooDeepFolders(tree / "sub", test::Mp3Bytes(200));
     const Result r = Run({"--quiet", "--format", "text", "--output", out.path(), tree.path()});
     test::RemoveTree(tree / "sub");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "pellucon-list: " + tooDeep + ": folder skipped: Invalid filename.\n");
-    EXPECT_TRUE(fs::exists(out / "songs.bbs"));
+    EXPECT_EQ(r.err, "");
+    // The text list shows file names; the two deepest songs are there.
+    const std::string list = test::ReadBytes(out / "songs.bbs");
+    EXPECT_NE(list.find("deep.mp3"), std::string::npos);
+    EXPECT_NE(list.find("lost.mp3"), std::string::npos);
+}
+
+// A folder left out makes an incomplete list: it is written, the folder is
+// named, and the run ends with 1.
+TEST_F(PelluconListTest, UnreadableFolderIsNamedAndTheRunFails)
+{
+    test::WriteBytes(tree / "sub/closed/hidden.mp3", test::Mp3Bytes(2000, test::Id3Texts{"Unseen", "", "", ""}));
+    fs::permissions(tree / "sub/closed", fs::perms::none);
+    const Result r = RunUnprivileged({"--quiet", "--output", out.path(), tree.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "pellucon-list: " + (tree / "sub/closed/") + ": folder skipped: File access denied.\n");
+    const std::string list = test::ReadBytes(out / "songs.htm");
+    EXPECT_NE(list.find("Title"), std::string::npos);  // the rest is listed
+    EXPECT_EQ(list.find("Unseen"), std::string::npos);
 }
 
 // With standard error closed the warnings go nowhere: the list file does not
@@ -430,25 +470,96 @@ TEST_F(PelluconListTest, SkippedFoldersAreNamed)
 TEST_F(PelluconListTest, ClosedStandardErrorKeepsTheListWhole)
 {
     // Songs enough to have the list file written before the first warning,
-    // beside unlistable folders that each give one.
-    const auto [tooDeep, deepSong] = test::MakeTooDeepFolders(tree / "sub", test::Mp3Bytes(200));
-    const std::string readable = fs::path(deepSong).parent_path();
+    // beside unreadable folders that each give one.
     for (int n = 0; n < 1500; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/%04d.mp3", n);
-        test::WriteBytes(readable + name, test::Mp3Bytes(200));
+        char name[32];
+        std::snprintf(name, sizeof name, "sub/many/%04d.mp3", n);
+        test::WriteBytes(tree / name, test::Mp3Bytes(200));
     }
-    std::string unlistable = tooDeep.substr(0, tooDeep.size() - 1);
     for (char c = '0'; c <= '9'; ++c) {
-        unlistable.back() = c;
-        ASSERT_EQ(::mkdir(unlistable.c_str(), 0755), 0);
+        const std::string closed = tree / (std::string("sub/closed") + c);
+        ASSERT_EQ(::mkdir(closed.c_str(), 0), 0);
     }
-    const Result r = Run({"--output", out.path(), tree.path()}, {}, {{}, true});
-    const auto engine = EngineFiles(DefaultOptions(), true, true);
-    test::RemoveTree(tree / "sub");
-    EXPECT_EQ(r.exitCode, 0);
+    const auto engine = EngineFiles(DefaultOptions(), true, true);  // empty folders: the same list
+    const Result r = RunUnprivileged({"--output", out.path(), tree.path()}, {{}, true});
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(Files(out.path()), engine);
     EXPECT_NE(engine.at("songs.htm").find(tree / "b.mp3"), std::string::npos);
+}
+
+// Runs into one folder at once: each writes its whole set in turn, so the
+// list and the link files it names come from one run, and none fails.
+TEST_F(PelluconListTest, RunsIntoOneFolderWriteOneWholeSetEach)
+{
+    constexpr int kRuns = 8, kSongs = 40;
+    std::vector<std::unique_ptr<test::TempDir>> trees;
+    for (int k = 0; k < kRuns; ++k) {
+        trees.push_back(std::make_unique<test::TempDir>());
+        for (int i = 0; i < kSongs; ++i)  // the same names in every tree
+            test::WriteBytes(*trees.back() / ("v" + std::to_string(i) + ".vqf"),
+                             test::VqfBytes({"Song", "", "", "Band", std::nullopt, std::nullopt, 80}, 2000));
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Result> results(kRuns);
+        std::vector<std::thread> runs;
+        for (int k = 0; k < kRuns; ++k)
+            runs.emplace_back([&, k] { results[static_cast<std::size_t>(k)] = Run({"--output", out.path(), trees[static_cast<std::size_t>(k)]->path()}); });
+        for (std::thread& run : runs)
+            run.join();
+        for (const Result& r : results) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+        // The run that wrote the list is the one whose songs it names.
+        const std::string list = test::ReadBytes(out / "songs.htm");
+        std::string writer;
+        for (const auto& t : trees)
+            if (list.find(t->path() + "/") != std::string::npos)
+                writer = writer.empty() ? t->path() : "more than one";
+        ASSERT_NE(writer, "");
+        ASSERT_NE(writer, "more than one");
+        for (int i = 0; i < kSongs; ++i) {
+            const std::string name = "v" + std::to_string(i);
+            EXPECT_NE(list.find("\"" + name + ".vql\""), std::string::npos) << name;
+            EXPECT_EQ(test::ReadBytes(out / (name + ".vql")), writer + "/" + name + ".vqf");
+        }
+    }
+}
+
+// A run that finds another writing into its folder waits for it, and says so
+// on a terminal only.
+TEST_F(PelluconListTest, WaitForTheFolderIsToldOnATerminal)
+{
+    auto heldFor = [&](std::chrono::milliseconds time) {
+        auto lock = std::make_shared<TFolderLock>(out.path(), [] {});
+        EXPECT_TRUE(lock->held());
+        return std::thread([lock = std::move(lock), time]() mutable {
+            std::this_thread::sleep_for(time);
+            lock.reset();
+        });
+    };
+    std::thread holder = heldFor(std::chrono::milliseconds(300));
+    const auto started = std::chrono::steady_clock::now();
+    const std::string seen = RunOnTerminal({"--output", out.path(), tree.path()});
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    holder.join();
+    EXPECT_NE(seen.find("pellucon-list: waiting for another run writing into " + out.path() + "/ ...\r\n"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("4 songs, list written to"), std::string::npos) << seen;
+
+    for (const bool terminal : {false, true}) {
+        holder = heldFor(std::chrono::milliseconds(100));
+        if (terminal) {
+            EXPECT_EQ(RunOnTerminal({"--quiet", "--output", out.path(), tree.path()}), "");
+        } else {
+            const Result r = Run({"--output", out.path(), tree.path()});
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.err, "");
+        }
+        holder.join();
+    }
 }
 
 TEST_F(PelluconListTest, ProgressOnlyOnATerminal)

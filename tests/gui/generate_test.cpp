@@ -7,10 +7,19 @@
 #include "gui/DirectoryListBox.h"
 #include "gui/RadioGroup.h"
 #include "songlist/SongFiles.h"
+#include "songlist/WithoutPermissionBypass.h"
+
+#include "platform/FolderLock.h"
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
 
 using namespace pellucon;
 using namespace pellucon::test;
@@ -21,6 +30,8 @@ private slots:
     void generate_data();
     void generate();
     void unwritableOutputFolder();
+    void skippedFolderStaysOnTheStatusLine();
+    void waitsForAnotherRunWritingThere();
 };
 
 void GenerateTest::generate_data()
@@ -93,6 +104,51 @@ void GenerateTest::unwritableOutputFolder()
     Control<QPushButton>(*form, "Scan")->click();
     QCOMPARE(place.errors.size(), 1);
     QCOMPARE(status->currentMessage(), QStringLiteral("Finished."));
+    QVERIFY(QString::fromStdString(ReadBytes(place.music() + "/songs.htm")).contains("First Song"));
+}
+
+void GenerateTest::skippedFolderStaysOnTheStatusLine()
+{
+    WindowPlace place;
+    WriteBytes(place.music() + "/one.mp3", Mp3Bytes(4096, Id3Texts{"First Song", "Artist", "", ""}));
+    WriteBytes(place.music() + "/closed/two.mp3", Mp3Bytes(4096, Id3Texts{"Unseen", "Artist", "", ""}));
+    std::filesystem::permissions(place.music() + "/closed", std::filesystem::perms::none);
+    auto form = StartWindow();
+    {
+        const WithoutPermissionBypass asUser;
+        Control<QPushButton>(*form, "Scan")->click();
+    }
+    std::filesystem::permissions(place.music() + "/closed", std::filesystem::perms::owner_all);
+    QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
+    // The list is written without the folder, and the window says which.
+    QCOMPARE(Control<QStatusBar>(*form, "StatusBar1")->currentMessage(),
+             QString::fromStdString("Finished, one folder skipped: " + place.music() + "/closed/: File access denied"));
+    const std::string list = ReadBytes(place.music() + "/songs.htm");
+    QVERIFY(list.find("First Song") != std::string::npos);
+    QVERIFY(list.find("Unseen") == std::string::npos);
+}
+
+void GenerateTest::waitsForAnotherRunWritingThere()
+{
+    WindowPlace place;
+    WriteBytes(place.music() + "/one.mp3", Mp3Bytes(4096, Id3Texts{"First Song", "Artist", "", ""}));
+    auto form = StartWindow();
+    auto* status = Control<QStatusBar>(*form, "StatusBar1");
+    QSignalSpy shown(status, &QStatusBar::messageChanged);
+    auto lock = std::make_unique<TFolderLock>(place.music(), [] {});
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock.reset();
+    });
+    Control<QPushButton>(*form, "Scan")->click();
+    release.join();
+    QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
+    QCOMPARE(status->currentMessage(), QStringLiteral("Finished."));
+    QStringList messages;
+    for (const QList<QVariant>& signal : shown)
+        messages << signal.at(0).toString();
+    QVERIFY2(messages.contains(QString::fromStdString("Waiting for another run writing into " + place.music() + "/ ...")),
+             qPrintable(messages.join('\n')));
     QVERIFY(QString::fromStdString(ReadBytes(place.music() + "/songs.htm")).contains("First Song"));
 }
 

@@ -6,13 +6,20 @@
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
+#include "songlist/WithoutPermissionBypass.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace pellucon {
 namespace {
@@ -56,7 +63,11 @@ void ExpectedWalk(const std::string& folder, const std::map<std::string, Expect>
     }
 }
 
-Walked Walk(const std::string& scanFolder, bool scanMP3 = true, bool scanVQF = true)
+// onFile, when given, runs after each file examined with the last
+// candidate's path (on the run's thread, where the walk stands between two
+// entries).
+Walked Walk(const std::string& scanFolder, bool scanMP3 = true, bool scanVQF = true,
+            const std::function<void(const std::string&)>& onFile = {}, int jobs = 1)
 {
     TRunState state;
     state.ScanMP3 = scanMP3;
@@ -65,12 +76,16 @@ Walked Walk(const std::string& scanFolder, bool scanMP3 = true, bool scanVQF = t
     Walked out;
     TRunCallbacks callbacks;
     callbacks.status = [&](const std::string& text) { out.statuses.push_back(text); };
-    callbacks.fileExamined = [&] { ++out.files; };
+    callbacks.fileExamined = [&] {
+        ++out.files;
+        if (onFile)
+            onFile(state.StatusPath);
+    };
     callbacks.folderSkipped = [&](const std::string& folder, const EInOutError&) {
         out.skipped.push_back(folder);
     };
     TListFile list = TListFile::CreatePrivate();
-    scandirs(state, list, scanFolder, callbacks);
+    scandirs(state, list, scanFolder, callbacks, jobs);
     EXPECT_EQ(state.SongCount, list.Count());
     for (int32_t i = 0; i < list.Count(); ++i) {
         TSongRecord record;
@@ -219,31 +234,176 @@ TEST_F(FolderWalkTest, ScanFlagsChooseTheTypes)
     EXPECT_TRUE(Walk(tree.path(), false, false).records.empty());
 }
 
-TEST(FolderWalk, UnlistableSubFolderIsSkippedAndReported)
+TEST(FolderWalk, TreeDeeperThanPathMaxIsWalked)
 {
     test::TempDir tree;
     const std::string mp3 = test::Mp3Bytes(300);
     test::WriteBytes(tree / "before/a.mp3", mp3);
-    const auto [tooDeep, deepSong] = test::MakeTooDeepFolders(tree / "before", mp3);
-    const std::vector<std::string> shallow = Walk(tree / "before").records;
+    const auto [deepest, deepSong] = test::MakeTooDeepFolders(tree / "before", mp3);
     const Walked walked = Walk(tree.path());
-    EXPECT_EQ(walked.skipped, std::vector<std::string>{tooDeep});
-    EXPECT_EQ(walked.records.size(), 2u);  // a.mp3 and deep.mp3, not lost.mp3
-    EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), tree / "before/a.mp3"),
-              walked.records.end());
-    // The long path is kept whole.
-    EXPECT_NE(std::find(walked.records.begin(), walked.records.end(), deepSong),
-              walked.records.end());
+    test::RemoveTree(tree / "before");
+    EXPECT_TRUE(walked.skipped.empty());
+    // The long paths are kept whole.
+    const std::set<std::string> records(walked.records.begin(), walked.records.end());
+    EXPECT_EQ(records, (std::set<std::string>{tree / "before/a.mp3", deepSong, deepest + "lost.mp3"}));
+}
 
-    if (::geteuid() != 0) {
-        // Without root, a folder without permissions is the everyday case.
+// Sibling folders f0 .. f9 of tree, one song in each.
+void MakeSiblingFolders(const test::TempDir& tree, const std::string& mp3)
+{
+    for (char c = '0'; c <= '9'; ++c)
+        test::WriteBytes(tree / (std::string("f") + c + "/song.mp3"), mp3);
+}
+
+// Runs change on each sibling folder but the one the walk is in, once, at
+// the first song: the walk has listed tree and opened none of the others.
+std::function<void(const std::string&)> AtFirstSong(const test::TempDir& tree, std::vector<std::string>& changed,
+                                                   std::function<void(const std::string& folder)> change)
+{
+    return [&tree, &changed, change = std::move(change), done = false](const std::string& song) mutable {
+        if (done)
+            return;
+        done = true;
+        for (char c = '0'; c <= '9'; ++c) {
+            const std::string folder = tree / (std::string("f") + c);
+            if (song != folder + "/song.mp3") {
+                change(folder);
+                changed.push_back(folder + "/");
+            }
+        }
+    };
+}
+
+TEST(FolderWalk, FolderSwappedForALinkIsNeverWalked)
+{
+    test::TempDir tree, outside;
+    const std::string mp3 = test::Mp3Bytes(300);
+    MakeSiblingFolders(tree, mp3);
+    test::WriteBytes(outside / "outside.mp3", mp3);
+    test::WriteBytes(outside / "deeper/outside.mp3", mp3);
+    std::vector<std::string> swapped;
+    const Walked walked = Walk(tree.path(), true, true, AtFirstSong(tree, swapped, [&](const std::string& folder) {
+        ASSERT_EQ(::rename(folder.c_str(), (folder + ".away").c_str()), 0);
+        ASSERT_EQ(::symlink(outside.path().c_str(), folder.c_str()), 0);
+    }));
+    ASSERT_EQ(swapped.size(), 9u);
+    // Passed over like any link to a folder: no song from outside, no skip.
+    ASSERT_EQ(walked.records.size(), 1u);
+    EXPECT_EQ(walked.records.front().rfind(tree.path() + "/f", 0), 0u) << walked.records.front();
+    EXPECT_TRUE(walked.skipped.empty());
+}
+
+// The same race with songs read ahead, where the walk runs ahead of the run:
+// a folder swapped back and forth in a loop while runs go on.
+TEST(FolderWalk, FolderSwappedInALoopIsNeverLeftFor)
+{
+    test::TempDir tree, outside;
+    const std::string mp3 = test::Mp3Bytes(300);
+    for (int n = 0; n < 200; ++n)
+        test::WriteBytes(tree / ("d/s" + std::to_string(n) + ".mp3"), mp3);
+    for (int n = 0; n < 200; ++n)
+        test::WriteBytes(outside / ("o" + std::to_string(n) + ".mp3"), mp3);
+    const std::string folder = tree / "d", away = tree / "d.away", link = tree / "d.link";
+    ASSERT_EQ(::symlink(outside.path().c_str(), link.c_str()), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        // d is the folder, then the link, then the folder again.
+        while (!stop) {
+            ::rename(folder.c_str(), away.c_str());
+            ::rename(link.c_str(), folder.c_str());
+            ::rename(folder.c_str(), link.c_str());
+            ::rename(away.c_str(), folder.c_str());
+        }
+    });
+    // The folder may be met under either of its names, never the link.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    std::vector<std::string> outsiders;
+    int runs = 0;
+    while (std::chrono::steady_clock::now() < until && outsiders.empty()) {
+        for (const int jobs : {1, 4}) {
+            for (const std::string& record : Walk(tree.path(), true, true, {}, jobs).records) {
+                if (fs::path(record).filename().string().front() != 's')
+                    outsiders.push_back(record);
+            }
+        }
+        ++runs;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_TRUE(outsiders.empty()) << outsiders.front();
+    EXPECT_GT(runs, 0);
+}
+
+TEST(FolderWalk, FolderThatCannotBeOpenedIsSkippedAndReported)
+{
+    const std::string mp3 = test::Mp3Bytes(300);
+    {
+        SCOPED_TRACE("gone between the listing and the open");
+        test::TempDir tree;
+        MakeSiblingFolders(tree, mp3);
+        std::vector<std::string> removed;
+        const Walked walked = Walk(tree.path(), true, true,
+                                   AtFirstSong(tree, removed, [](const std::string& folder) { test::RemoveTree(folder); }));
+        ASSERT_EQ(removed.size(), 9u);
+        EXPECT_EQ(std::set<std::string>(walked.skipped.begin(), walked.skipped.end()),
+                  std::set<std::string>(removed.begin(), removed.end()));
+        EXPECT_EQ(walked.records.size(), 1u);
+    }
+    {
+        SCOPED_TRACE("deeper than the folders the walk may hold open");
+        test::TempDir tree;
+        std::string folder = tree.path();
+        std::vector<std::string> songs;
+        for (int depth = 1; depth <= 40; ++depth) {
+            folder += "/l" + std::to_string(depth);
+            songs.push_back(folder + "/song.mp3");
+            test::WriteBytes(songs.back(), mp3);
+        }
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        struct rlimit low = saved;
+        low.rlim_cur = 400;  // room for a few held folders beside the run's own files
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        Walked walked;
+        std::string error;
+        TRunState state;
+        state.ScanMP3 = true;
+        TListFile list = TListFile::CreatePrivate();
+        TRunCallbacks callbacks;
+        callbacks.folderSkipped = [&](const std::string& skipped, const EInOutError& e) {
+            walked.skipped.push_back(skipped);
+            EXPECT_EQ(e.code(), kIoTooManyOpenFiles);
+        };
+        scandirs(state, list, tree.path(), callbacks);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        // One folder of the chain is named; every song above it is listed,
+        // none below.
+        ASSERT_EQ(walked.skipped.size(), 1u);
+        const std::size_t listed = static_cast<std::size_t>(list.Count());
+        ASSERT_LT(listed, songs.size());
+        EXPECT_EQ(walked.skipped.front() + "song.mp3", songs[listed]);
+        std::set<std::string> records;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            TSongRecord record;
+            list.Read(i, record);
+            records.emplace(record.WholeText(TSongField::FileName));
+        }
+        EXPECT_EQ(records, std::set<std::string>(songs.begin(), songs.begin() + static_cast<std::ptrdiff_t>(listed)));
+    }
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE("a folder without permissions, jobs " + std::to_string(jobs));
+        test::TempDir tree;
+        test::WriteBytes(tree / "a.mp3", mp3);
         test::WriteBytes(tree / "closed/c.mp3", mp3);
         fs::permissions(tree / "closed", fs::perms::none);
-        const Walked closed = Walk(tree.path());
-        EXPECT_EQ(closed.skipped.size(), 2u);
-        EXPECT_EQ(closed.records.size(), 2u);
+        Walked closed;
+        {
+            const test::WithoutPermissionBypass asUser;
+            closed = Walk(tree.path(), true, true, {}, jobs);
+        }
+        EXPECT_EQ(closed.skipped, std::vector<std::string>{tree / "closed/"});
+        EXPECT_EQ(closed.records, std::vector<std::string>{tree / "a.mp3"});
     }
-    test::RemoveTree(tree / "before");
 }
 
 TEST(FolderWalk, ScanFolderThatCannotBeListedIsAnError)

@@ -6,6 +6,7 @@
 
 #include "formats/Cp1251.h"
 #include "platform/FolderListing.h"
+#include "platform/FolderLock.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
 #include "support/ScopedTmpDir.h"
@@ -13,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 namespace pellucon {
 namespace {
@@ -368,6 +372,43 @@ TEST_F(GenerationRunTest, SkippedSongsAreReportedAndOutputFailuresStillStop)
     options.format = TListFormat::Html;
     EXPECT_THROW(RunGeneration(state, options, callbacks), EInOutError);
     EXPECT_TRUE(skipped.empty());
+}
+
+// While another holds the output folder, the run walks and sorts, and waits
+// to write; a run that writes no list never waits.
+TEST_F(GenerationRunTest, WritingWaitsForTheOutputFolder)
+{
+    std::vector<std::string> busy;
+    callbacks.outputBusy = [&](const std::string& folder) {
+        busy.push_back(folder);
+        events.push_back("busy");
+    };
+    callbacks.phase = [&](TRunPhase phase) { events.push_back("phase " + std::to_string(static_cast<int>(phase))); };
+    auto lock = std::make_unique<TFolderLock>(out.path(), [] {});
+
+    options.format = TListFormat::None;
+    RunGeneration(state, options, callbacks);
+    EXPECT_TRUE(busy.empty());
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock.reset();
+    });
+    events.clear();
+    options.format = TListFormat::Html;
+    const auto started = std::chrono::steady_clock::now();
+    RunGeneration(state, options, callbacks);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    release.join();
+    EXPECT_EQ(busy, std::vector<std::string>{state.OutputDir});
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    // The walk came before the wait, the list after it.
+    auto at = [&](const std::string& event) { return std::find(events.begin(), events.end(), event) - events.begin(); };
+    EXPECT_LT(at("phase 0"), at("busy"));
+    EXPECT_LT(at("busy"), at("phase 2"));
+    EXPECT_LT(at("phase 2"), static_cast<std::ptrdiff_t>(events.size()));
+    EXPECT_TRUE(fs::exists(out / "songs.htm"));
+    EXPECT_TRUE(fs::exists(out / "a.vql"));
 }
 
 } // namespace

@@ -172,7 +172,7 @@ void MakeTree(Shape shape, const std::string& root)
             }
             make.Song(root + "/A" + std::to_string(a) + "/loose");
         }
-        // A folder that cannot be listed, by root too: it is skipped and named.
+        // A tree deeper than the longest path: walked all the same.
         test::MakeTooDeepFolders(root + "/A6", test::Mp3Bytes(300));
         if (shape == Shape::FailingVqf)  // a chunk length past the end
             test::WriteBytes(root + "/A6/B0/broken.vqf", test::VqfBytes({"T", "", "", "A", std::nullopt, std::nullopt, 80}).substr(0, 60));

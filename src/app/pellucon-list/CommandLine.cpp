@@ -27,7 +27,7 @@ int ParseJobs(const std::string& value)
     const bool digits = !value.empty() && value.size() <= 2 &&
                         value.find_first_not_of("0123456789") == std::string::npos;
     const int jobs = digits ? std::stoi(value) : 0;
-    if (jobs < 1 || jobs > 64)
+    if (jobs < 1 || jobs > kMostJobs)
         throw EUsageError("invalid value '" + value + "' for --jobs (1 to 64)");
     return jobs;
 }

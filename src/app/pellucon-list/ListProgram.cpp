@@ -99,7 +99,7 @@ int Run(const TListCommand& command)
 
     TRunState state;
     TListRun run;
-    int skipped = 0;  // songs and folders left out under --keep-going
+    int skipped = 0;  // folders, and songs under --keep-going, left out
     try {
         run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage);
         // Both types at start-up, as in the window; a mask chosen narrows them.
@@ -118,10 +118,16 @@ int Run(const TListCommand& command)
         };
         callbacks.gauge = [&](int percent) { progress.SortPercent(percent); };
         callbacks.fileExamined = [&] { progress.FileExamined(state.SongCount); };
+        // A list without a folder's songs is written, but it is not the
+        // whole tree: the run ends with 1, as find does.
         callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
             progress.Message(ErrorLine(folder, std::string("folder skipped: ") + error.what()));
-            if (command.keepGoing)
-                ++skipped;
+            ++skipped;
+        };
+        // Told on a terminal only: elsewhere the wait is no news.
+        callbacks.outputBusy = [&](const std::string& folder) {
+            if (progress.enabled())
+                progress.Message("pellucon-list: waiting for another run writing into " + folder + " ...");
         };
         if (command.keepGoing)
             callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
