@@ -82,7 +82,7 @@ protected:
             const rlimit limit{fileSize, RLIM_INFINITY};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             ::signal(SIGXFSZ, SIG_DFL);
-            ::alarm(10);  // kept across exec
+            ::alarm(3);  // kept across exec
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -380,8 +380,9 @@ TEST_F(PelluconTagTest, FileSizeLimitIsAFullDiskAndLeavesTheSongsWhole)
         EXPECT_EQ(run.result.exitCode, 1) << "ended by signal " << -run.result.exitCode;
         EXPECT_EQ(run.result.err, "pellucon-tag: " + std::string(c.name) + ": " + c.message + ".\n");
     }
-    EXPECT_EQ(test::ReadBytes(Path("a.mp3")), mp3);
-    EXPECT_EQ(test::ReadBytes(Path("b.vqf")), vqf);
+    EXPECT_EQ(test::ReadBytes(Path("a.mp3")).size(), mp3.size());
+    EXPECT_TRUE(test::ReadBytes(Path("a.mp3")) == mp3);
+    EXPECT_TRUE(test::ReadBytes(Path("b.vqf")) == vqf);
     EXPECT_EQ(Listed(), "a.mp3\nb.vqf\n");
 }
 

@@ -442,7 +442,7 @@ TEST_F(TagSaveTest, AFolderSwappedForALinkNeverTakesTheSave)
         }
         stop = true;
         swapper.join();
-        EXPECT_EQ(ReadBytes(outside), theirs);
+        EXPECT_TRUE(ReadBytes(outside) == theirs) << "the file outside was written";
         EXPECT_GT(saved, 0);
     }
 }
