@@ -130,6 +130,7 @@ SafeWriter::SafeWriter(const TWritableFile& song, SafeWriteOptions options)
         struct stat st {};
         if (::fstat(song.file().fd(), &st) != 0)
             ThrowIoErrno(errno, path_);
+        replacesSong_ = true;
         songDevice_ = st.st_dev;
         songInode_ = st.st_ino;
         folder_ = ::fcntl(song.folder(), F_DUPFD_CLOEXEC, 0);
@@ -157,7 +158,7 @@ std::string SafeWriter::SlotName(int slot) const { return SlotNameFor(targetName
 
 bool SafeWriter::ReplacesTheSongOpened() const
 {
-    if (songInode_ == 0 && songDevice_ == 0)
+    if (!replacesSong_)
         return true;
     struct stat st {};
     return ::fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == songDevice_ &&
@@ -171,7 +172,8 @@ SafeWriter::SafeWriter(SafeWriter&& other) noexcept
       targetName_(std::move(other.targetName_)), targetExisted_(other.targetExisted_),
       targetMode_(other.targetMode_), targetUid_(other.targetUid_), targetGid_(other.targetGid_),
       folder_(std::exchange(other.folder_, -1)), folderReadable_(other.folderReadable_),
-      nameMax_(other.nameMax_), songDevice_(other.songDevice_), songInode_(other.songInode_),
+      nameMax_(other.nameMax_), replacesSong_(other.replacesSong_), songDevice_(other.songDevice_),
+      songInode_(other.songInode_),
       file_(std::move(other.file_)), tempName_(std::exchange(other.tempName_, {})),
       unnamed_(other.unnamed_), committed_(other.committed_), written_(other.written_),
       writtenOut_(other.writtenOut_), options_(std::move(other.options_))
@@ -192,6 +194,7 @@ SafeWriter& SafeWriter::operator=(SafeWriter&& other) noexcept
         folder_ = std::exchange(other.folder_, -1);
         folderReadable_ = other.folderReadable_;
         nameMax_ = other.nameMax_;
+        replacesSong_ = other.replacesSong_;
         songDevice_ = other.songDevice_;
         songInode_ = other.songInode_;
         file_ = std::move(other.file_);

@@ -103,8 +103,9 @@ private:
     int folder_ = -1;          // the target's folder, held open
     bool folderReadable_ = false;
     std::size_t nameMax_ = 255;  // the longest file name the folder takes
-    // The song a writer made from one replaces (0 0 for none): the rename
-    // happens only while the target's name is still that file.
+    // The song a writer made from one replaces: the rename happens only
+    // while the target's name is still that file.
+    bool replacesSong_ = false;
     uint64_t songDevice_ = 0, songInode_ = 0;
     File file_;
     std::string tempName_;     // the new file's name in the folder while it has one
