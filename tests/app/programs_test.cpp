@@ -82,14 +82,16 @@ TEST(Programs, FileSizeLimitIsAWriteErrorNotAKill)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // The help text goes into a file that may not grow; standard
-            // error is no file, so no limit applies to it.
+            // The help text goes into a file that may take one byte of it
+            // (none at all would stop a sanitizer's runtime, which writes a
+            // file of its own before main); standard error is no file, so no
+            // limit applies to it.
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = ::open("/dev/null", O_WRONLY);
             if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
                 ::_exit(126);
-            const rlimit none{0, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &none);
+            const rlimit oneByte{1, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &oneByte);
             ::signal(SIGXFSZ, SIG_DFL);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
