@@ -1,5 +1,5 @@
 // Times the rewrite of a VQF header that changes length (the whole file goes
-// through the "-incomplete." copy) against cp of the same file, in the same
+// through the unnamed copy) against cp of the same file, in the same
 // run, and reports the rewrite's peak memory for two file sizes.
 //
 //   bench_vqf_rewrite [megabytes]         default 200; the small size is a quarter

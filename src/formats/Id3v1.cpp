@@ -1,6 +1,7 @@
 #include "formats/Id3v1.h"
 
 #include "platform/IoError.h"
+#include "platform/WritableFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,38 +67,39 @@ TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits)
     return tag;
 }
 
-TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits)
+TId3v1Tag WriteId3v1Tag(File& song, const TId3v1Edits& edits)
 {
+    const int64_t size = song.size();
     TId3v1Tag found;
-    int64_t size = 0;
-    bool hasTag = false;
-    {
-        // The tag is read without write access; the file is opened for
-        // writing only once the merged tag is ready.
-        File in = File::OpenRead(path);
-        size = in.size();
-        hasTag = ReadId3v1Tag(in, size, found);
-    }
+    const bool hasTag = ReadId3v1Tag(song, size, found);
     const TId3v1Tag tag = MergeId3v1Edits(hasTag ? &found : nullptr, edits);
 
-    File out = File::OpenReadWrite(path);
-    if (hasTag) {
-        out.writeAt(size - static_cast<int64_t>(TId3v1Tag::kSize), tag.bytes.data(), tag.bytes.size());
-    } else {
-        const int64_t end = out.size();
+    // Over the old tag, or appended behind the audio.
+    const int64_t at = hasTag ? size - static_cast<int64_t>(TId3v1Tag::kSize) : size;
+    try {
+        if (song.writeSomeAt(at, tag.bytes.data(), tag.bytes.size()) != tag.bytes.size())
+            throw EInOutError(kIoDiskFull, song.path());
+    } catch (...) {
+        // Half a tag would be read as audio by every player: what went out
+        // of the new one is taken back (the old tag's bytes where they
+        // stood, as many as the disk takes; else the old length).
         try {
-            out.writeAt(end, tag.bytes.data(), tag.bytes.size());
+            if (hasTag)
+                song.writeSomeAt(at, found.bytes.data(), found.bytes.size());
+            else
+                song.truncate(size);
         } catch (...) {
-            // Half a tag behind the audio would be read as audio by every
-            // player: give the file back its old length.
-            try {
-                out.truncate(end);
-            } catch (...) {
-            }
-            throw;
         }
+        throw;
     }
-    out.close();
+    return tag;
+}
+
+TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits)
+{
+    TWritableFile song = TWritableFile::Open(path);
+    const TId3v1Tag tag = WriteId3v1Tag(song.file(), edits);
+    song.file().close();
     return tag;
 }
 

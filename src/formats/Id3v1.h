@@ -53,8 +53,13 @@ struct TId3v1Edits {
 // none was found ("TAG", NUL bytes, genre 0). A text is cut to 30 bytes.
 TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits);
 
-// Reads the file's tag (read-only), merges the edits, then writes the tag over
-// the old one or appends a new one. Answers the merged tag.
+// Reads the tag of the song opened for writing, merges the edits, then writes
+// the tag over the old one or appends a new one, through that descriptor.
+// A write that stops short (a full disk, a file size limit) gives the file
+// back as it was: the old tag's bytes, or its old length. Answers the merged tag.
+TId3v1Tag WriteId3v1Tag(File& song, const TId3v1Edits& edits);
+// The same for the song at path, opened once for writing under the write
+// rule of TWritableFile.
 TId3v1Tag WriteId3v1Tag(const std::string& path, const TId3v1Edits& edits);
 
 // Removes the first NUL byte and the 49 characters behind it, then trailing blanks.

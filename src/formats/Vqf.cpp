@@ -3,8 +3,6 @@
 #include "formats/BigEndian.h"
 #include "formats/Rounding.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Paths.h"
 #include "platform/IoError.h"
 #include "platform/SafeWriter.h"
 
@@ -195,22 +193,19 @@ private:
     std::size_t fill_ = 0;  // bytes of the window that hold data
 };
 
-void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const std::string& header,
-                        const VqfProgress& progress)
+void RewriteThroughCopy(TWritableFile& song, int64_t oldLength, const std::string& header,
+                        const VqfProgress& progress, const std::function<void(SafeWriteStep)>& stepHook)
 {
-    // The copy goes through the safe writer under its documented name: a
-    // song reached through the user's own link has the link's target
-    // replaced, keeping its owner, group and permissions; a read-only file is
-    // refused as an in-place write would be; a user's own file that happens to
-    // be named like the copy is never overwritten.
+    // The copy is made by the safe writer in the folder the song was opened
+    // in and read from the song's own descriptor: a song reached through the
+    // user's own link has the link's target replaced, keeping its owner, group
+    // and permissions, and nothing is looked up by its path again.
     SafeWriteOptions options;
-    options.temporaryName = [](const std::string& name) { return VqfIncompletePath(name); };
     options.writeBehind = 0;  // the copy starts its own write-out below
-    SafeWriter writer(songPath, std::move(options));
-    if (!writer.targetExisted())
-        throw EInOutError(kIoFileNotFound, songPath);
-    const std::string& path = writer.targetPath();
-    File source = File::OpenRead(path);
+    options.stepHook = stepHook;
+    SafeWriter writer(song, std::move(options));
+    const File& source = song.file();
+    const std::string& path = song.path();
     const int64_t size = source.size();
     File& copy = writer.file();
 
@@ -237,9 +232,22 @@ void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const st
             flushedTo = out.written();
         }
     }
-    source.close();
     // The copy is on the disk before it takes the file's place in one step.
     writer.Commit();
+}
+
+// The new header over the old one of the same length. A write that stops
+// short (a full disk, a file size limit) gets the old bytes back, so that the
+// song is never left with half a header.
+void RewriteInPlace(File& song, const std::string& header)
+{
+    std::string old(header.size(), '\0');
+    old.resize(song.readSomeAt(0, old.data(), old.size()));
+    const std::size_t written = song.writeSomeAt(0, header.data(), header.size());
+    if (written == header.size())
+        return;
+    song.writeSomeAt(0, old.data(), std::min(written, old.size()));
+    throw EInOutError(kIoDiskFull, song.path());
 }
 
 } // namespace
@@ -299,30 +307,26 @@ int64_t VqfHeaderLength(const TVqfHeader& header)
     return length;
 }
 
-std::string VqfIncompletePath(const std::string& path)
-{
-    const std::size_t n = path.size();
-    const std::string stem = n >= 4 ? path.substr(0, n - 4) : std::string();
-    const std::string ext = path.substr(n >= 3 ? n - 3 : 0);
-    return stem + "-incomplete." + ext;
-}
-
-void RewriteVqfHeader(const std::string& path, const TVqfHeader& asRead, const TVqfHeader& toWrite,
-                      const VqfProgress& progress)
+void RewriteVqfHeader(TWritableFile& song, const TVqfHeader& asRead, const TVqfHeader& toWrite,
+                      const VqfProgress& progress, const std::function<void(SafeWriteStep)>& stepHook)
 {
     const int64_t oldLength = VqfHeaderLength(asRead);
     const int64_t newLength = VqfHeaderLength(toWrite);
     if (newLength > std::numeric_limits<int32_t>::max())
         throw std::length_error("VQF header texts too long");
     const std::string header = BuildHeader(asRead, toWrite, newLength);
+    if (newLength == oldLength)
+        RewriteInPlace(song.file(), header);
+    else
+        RewriteThroughCopy(song, oldLength, header, progress, stepHook);
+}
 
-    if (newLength == oldLength) {
-        File file = File::OpenReadWrite(path);
-        file.writeAt(0, header.data(), header.size());
-        file.close();
-        return;
-    }
-    RewriteThroughCopy(path, oldLength, header, progress);
+void RewriteVqfHeader(const std::string& path, const TVqfHeader& asRead, const TVqfHeader& toWrite,
+                      const VqfProgress& progress)
+{
+    TWritableFile song = TWritableFile::Open(path);
+    RewriteVqfHeader(song, asRead, toWrite, progress);
+    song.file().close();
 }
 
 } // namespace pellucon

@@ -4,6 +4,8 @@
 
 #include "platform/File.h"
 #include "platform/FileBytes.h"
+#include "platform/SafeWriter.h"
+#include "platform/WritableFile.h"
 
 #include <array>
 #include <cstdint>
@@ -39,13 +41,16 @@ int64_t VqfHeaderLength(const TVqfHeader& header);
 using VqfProgress = std::function<void(int percent)>;
 
 // Writes toWrite's texts and flags, the channel of toWrite.ChannelByte (1
-// stereo) and asRead's COMM bytes. Same length: in place. Otherwise through
-// the "-incomplete." copy, which replaces the original only when complete;
-// on failure the copy is removed and the original stays as it was.
+// stereo) and asRead's COMM bytes into the song opened for writing. Same
+// length: in place, through the song's descriptor; a write that fails puts
+// the old bytes back. Otherwise through a copy made by the safe writer in the
+// folder the song was opened in: unnamed until it replaces the song, whole,
+// so a failure, a kill or a file size limit leaves the song as it was and no
+// copy behind. stepHook sees the safe writer's steps (for tests).
+void RewriteVqfHeader(TWritableFile& song, const TVqfHeader& asRead, const TVqfHeader& toWrite,
+                      const VqfProgress& progress, const std::function<void(SafeWriteStep)>& stepHook = {});
+// The same for the song at path, opened for writing here.
 void RewriteVqfHeader(const std::string& path, const TVqfHeader& asRead,
                       const TVqfHeader& toWrite, const VqfProgress& progress);
-
-// The name of the temporary copy: song.vqf -> song-incomplete.vqf.
-std::string VqfIncompletePath(const std::string& path);
 
 } // namespace pellucon

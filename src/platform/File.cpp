@@ -1,7 +1,7 @@
 #include "platform/File.h"
 
-#include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/WritableFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,42 +13,38 @@ namespace pellucon {
 
 File File::open(const std::string& path, int flags, unsigned mode)
 {
-    return open(path, flags, mode, path);
-}
-
-File File::open(const std::string& path, int flags, unsigned mode, const std::string& shown)
-{
+    // Never waits: a fifo or a device named like a song opens at once (and is
+    // refused below) instead of blocking until a writer comes.
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        // Opening a folder for writing fails with EISDIR: the same access
-        // denial as opening it for reading below.
-        if (errno == EISDIR)
-            throw EInOutError(kIoAccessDenied, shown);
-        ThrowIoErrno(errno, shown);
+        // Opening a folder for writing fails with EISDIR, a socket with
+        // ENXIO: the same access denial as the other kinds below.
+        if (errno == EISDIR || errno == ENXIO)
+            throw EInOutError(kIoAccessDenied, path);
+        ThrowIoErrno(errno, path);
     }
-    File file(fd, shown);
-    // A folder can be opened for reading here, but it is no file: refuse it
-    // as the access denial that every other system gives.
+    File file(fd, path);
+    // Only a regular file is read or written here. A folder can be opened for
+    // reading, but it is no file: refused as the access denial that every
+    // other system gives, and so are a fifo, a device and a socket, told by
+    // the descriptor (a name looked at before the open could have changed).
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        ThrowIoErrno(errno, shown);
-    if (S_ISDIR(st.st_mode))
-        throw EInOutError(kIoAccessDenied, shown);
+        ThrowIoErrno(errno, path);
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError(kIoAccessDenied, path);
     return file;
 }
 
 File File::OpenRead(const std::string& path) { return open(path, O_RDONLY, 0); }
 File File::OpenReadWrite(const std::string& path)
 {
-    // Written in place: only where the link rule lets a write go, and never
-    // through a link that was put in the file's place since.
-    const TWriteTarget target = ResolveWriteTarget(path);
-    if (!target.exists)
-        throw EInOutError(kIoFileNotFound, path);
-    return open(target.path, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0, path);
+    // Written in place: only where the write rule lets a write go, checked on
+    // the descriptor that is written.
+    return std::move(TWritableFile::Open(path).file());
 }
 File File::Create(const std::string& path, unsigned mode)
 {

@@ -11,11 +11,14 @@ namespace pellucon {
 
 class File {
 public:
+    // Every open answers at once and gives a regular file: a folder, a fifo,
+    // a device or a socket is "File access denied", never waited for.
+
     // Song files that are only read are opened without write access.
     static File OpenRead(const std::string& path);
-    // Opens an existing file to write into it in place, under the link rule
-    // of ResolveWriteTarget (a link of another user, a fifo, a read-only file
-    // are "File access denied").
+    // Opens an existing file to write into it in place, under the write rule
+    // of TWritableFile (a link of another user, a fifo, a read-only file are
+    // "File access denied").
     static File OpenReadWrite(const std::string& path);
     // Creates the file, or truncates an existing one; open for reading and writing.
     static File Create(const std::string& path, unsigned mode = 0644);
@@ -67,8 +70,6 @@ public:
 private:
     File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     static File open(const std::string& path, int flags, unsigned mode);
-    // Errors and path() name shown, the path the caller asked for.
-    static File open(const std::string& path, int flags, unsigned mode, const std::string& shown);
 
     int fd_ = -1;
     std::string path_;

@@ -27,13 +27,22 @@ namespace {
 constexpr int kSlots = 8;
 constexpr std::size_t kMaxName = 255;
 
-// ".songs.htm.pellucon-1": hidden, and cut to fit a file name however long
-// the target's name is.
-std::string SlotName(const std::string& targetName, int slot)
+// ".songs.htm.pellucon-1": hidden, and cut to fit a file name of the folder's
+// file system however long the target's name is. Two long names cut alike
+// share their temporary names: the lock on a live writer's file keeps it
+// from the other's clean-up, as between two writers of one file.
+std::string SlotNameFor(const std::string& targetName, int slot, std::size_t nameMax)
 {
     const std::string suffix = ".pellucon-" + std::to_string(slot);
-    const std::size_t keep = std::min(targetName.size(), kMaxName - 1 - suffix.size());
-    return "." + targetName.substr(0, keep) + suffix;
+    const std::size_t room = nameMax > 1 + suffix.size() ? nameMax - 1 - suffix.size() : 0;
+    return "." + targetName.substr(0, std::min(targetName.size(), room)) + suffix;
+}
+
+// The longest file name the folder's file system takes.
+std::size_t NameMaxOf(int folder)
+{
+    const long n = ::fpathconf(folder, _PC_NAME_MAX);
+    return n > 0 ? static_cast<std::size_t>(n) : kMaxName;
 }
 
 bool SameFile(int fd, int folder, const std::string& name)
@@ -104,22 +113,56 @@ SafeWriter::SafeWriter(const std::string& path, SafeWriteOptions options)
             folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (folder_ < 0)
             ThrowIoErrno(errno, path);
-
-        // A replacement starts private and takes the old file's permissions
-        // once its owner is set.
-        const unsigned mode = targetExisted_ ? 0600 : options_.newFileMode;
-        if (options_.temporaryName)
-            CreateNamed(mode);
-        else
-            CreateUnnamed(mode);
-        if (targetExisted_)
-            KeepOwnerAndMode();
-        Step(SafeWriteStep::TempCreated);
+        Start();
     } catch (...) {
         // No destructor runs for a writer that was never made.
         Discard();
         throw;
     }
+}
+
+SafeWriter::SafeWriter(const TWritableFile& song, SafeWriteOptions options)
+    : path_(song.path()), targetPath_(song.targetPath()), targetName_(song.name()), targetExisted_(true),
+      targetMode_(song.mode()), targetUid_(song.uid()), targetGid_(song.gid()),
+      folderReadable_(song.folderReadable()), options_(std::move(options))
+{
+    try {
+        struct stat st {};
+        if (::fstat(song.file().fd(), &st) != 0)
+            ThrowIoErrno(errno, path_);
+        replacesSong_ = true;
+        songDevice_ = st.st_dev;
+        songInode_ = st.st_ino;
+        folder_ = ::fcntl(song.folder(), F_DUPFD_CLOEXEC, 0);
+        if (folder_ < 0)
+            ThrowIoErrno(errno, path_);
+        Start();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void SafeWriter::Start()
+{
+    nameMax_ = NameMaxOf(folder_);
+    // A replacement starts private and takes the old file's permissions
+    // once its owner is set.
+    CreateUnnamed(targetExisted_ ? 0600 : options_.newFileMode);
+    if (targetExisted_)
+        KeepOwnerAndMode();
+    Step(SafeWriteStep::TempCreated);
+}
+
+std::string SafeWriter::SlotName(int slot) const { return SlotNameFor(targetName_, slot, nameMax_); }
+
+bool SafeWriter::ReplacesTheSongOpened() const
+{
+    if (!replacesSong_)
+        return true;
+    struct stat st {};
+    return ::fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == songDevice_ &&
+           st.st_ino == songInode_;
 }
 
 SafeWriter::~SafeWriter() { Discard(); }
@@ -129,6 +172,8 @@ SafeWriter::SafeWriter(SafeWriter&& other) noexcept
       targetName_(std::move(other.targetName_)), targetExisted_(other.targetExisted_),
       targetMode_(other.targetMode_), targetUid_(other.targetUid_), targetGid_(other.targetGid_),
       folder_(std::exchange(other.folder_, -1)), folderReadable_(other.folderReadable_),
+      nameMax_(other.nameMax_), replacesSong_(other.replacesSong_), songDevice_(other.songDevice_),
+      songInode_(other.songInode_),
       file_(std::move(other.file_)), tempName_(std::exchange(other.tempName_, {})),
       unnamed_(other.unnamed_), committed_(other.committed_), written_(other.written_),
       writtenOut_(other.writtenOut_), options_(std::move(other.options_))
@@ -148,6 +193,10 @@ SafeWriter& SafeWriter::operator=(SafeWriter&& other) noexcept
         targetGid_ = other.targetGid_;
         folder_ = std::exchange(other.folder_, -1);
         folderReadable_ = other.folderReadable_;
+        nameMax_ = other.nameMax_;
+        replacesSong_ = other.replacesSong_;
+        songDevice_ = other.songDevice_;
+        songInode_ = other.songInode_;
         file_ = std::move(other.file_);
         tempName_ = std::exchange(other.tempName_, {});
         unnamed_ = other.unnamed_;
@@ -184,17 +233,8 @@ void SafeWriter::CreateUnnamed(unsigned mode)
 void SafeWriter::CreateNamed(unsigned mode)
 {
     const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    if (options_.temporaryName) {
-        const std::string name = options_.temporaryName(targetName_);
-        const int fd = ::openat(folder_, name.c_str(), flags, mode);
-        if (fd < 0)
-            ThrowIoErrno(errno, FolderOf(targetPath_) + "/" + name);
-        file_ = File::Adopt(fd, path_);
-        tempName_ = name;
-        return;
-    }
     for (int slot = 1; slot <= kSlots; ++slot) {
-        const std::string name = SlotName(targetName_, slot);
+        const std::string name = SlotName(slot);
         for (;;) {
             const int fd = ::openat(folder_, name.c_str(), flags, mode);
             if (fd < 0) {
@@ -274,7 +314,7 @@ void SafeWriter::LinkIn()
         if (::flock(file_.fd(), LOCK_EX) != 0)
             ThrowIoErrno(errno, path_);
         for (int slot = 1; slot <= kSlots && tempName_.empty(); ++slot) {
-            const std::string name = SlotName(targetName_, slot);
+            const std::string name = SlotName(slot);
             for (;;) {
                 err = LinkUnnamed(file_.fd(), folder_, name);
                 if (err == 0) {
@@ -291,6 +331,10 @@ void SafeWriter::LinkIn()
             ThrowIoErrno(EEXIST, path_);
         Step(SafeWriteStep::Linked);
     }
+    // A song put in the opened one's place meanwhile is not replaced by
+    // what was made of the other.
+    if (!ReplacesTheSongOpened())
+        throw EInOutError(kIoAccessDenied, path_);
     if (::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0)
         ThrowIoErrno(errno, path_);
     tempName_.clear();

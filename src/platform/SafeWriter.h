@@ -3,12 +3,14 @@
 // lists, the link files, the copy of a rewritten song): the new contents go
 // into a new file in the target's folder, unnamed where the file system allows
 // it; when complete it is flushed, takes the target's name by a rename and the
-// folder is flushed. A crash at any moment leaves the old file or the new one,
-// never half a file. Where the write goes follows ResolveWriteTarget: a link is
-// followed only when it is the user's own, and a replaced file keeps its owner,
-// group and permissions.
+// folder is flushed. A crash, a kill, a file size limit or a full disk at any
+// moment leaves the old file or the new one, never half a file. Where the
+// write goes follows ResolveWriteTarget (or, for a song already opened, the
+// folder it was opened in): a link is followed only when it is the user's own,
+// and a replaced file keeps its owner, group and permissions.
 
 #include "platform/File.h"
+#include "platform/WritableFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,13 +34,10 @@ enum class SafeWriteStep {
 struct SafeWriteOptions {
     // Permissions of a file that does not exist yet; the umask applies.
     unsigned newFileMode = 0666;
-    // A documented temporary name instead of an unnamed file: given the
-    // target's file name, answers the name of the copy in the same folder.
-    // The copy is created exclusively (an existing file of that name is never
-    // touched: "I/O error 17") and removed when the write fails.
-    std::function<std::string(const std::string& targetName)> temporaryName;
     // An unnamed new file where the file system has them; false names it
-    // from the start, as on a file system without them.
+    // from the start, as on a file system without them. A temporary name is
+    // hidden, beside the target and never longer than the folder's file
+    // system allows, whatever the target's length.
     bool unnamed = true;
     // Starts the disk writes every this many bytes, so that the final flush
     // has little left to wait for; 0 for never.
@@ -52,6 +51,11 @@ class SafeWriter {
 public:
     // Resolves the target and creates the new file; EInOutError naming path.
     explicit SafeWriter(const std::string& path, SafeWriteOptions options = {});
+    // Replaces the song opened for writing: the new file is made in the
+    // folder the song was opened in and takes the song's name there, but
+    // only while that name still is the song opened (else "File access
+    // denied", nothing replaced). Errors name the song's path.
+    explicit SafeWriter(const TWritableFile& song, SafeWriteOptions options = {});
     // Without Commit the new file goes and the target stays as it was.
     ~SafeWriter();
     SafeWriter(SafeWriter&& other) noexcept;
@@ -78,6 +82,9 @@ public:
     static void CommitAll(std::vector<SafeWriter>& writers);
 
 private:
+    void Start();
+    bool ReplacesTheSongOpened() const;
+    std::string SlotName(int slot) const;
     void Step(SafeWriteStep step);
     void CreateUnnamed(unsigned mode);
     void CreateNamed(unsigned mode);
@@ -95,6 +102,11 @@ private:
     unsigned targetMode_ = 0, targetUid_ = 0, targetGid_ = 0;
     int folder_ = -1;          // the target's folder, held open
     bool folderReadable_ = false;
+    std::size_t nameMax_ = 255;  // the longest file name the folder takes
+    // The song a writer made from one replaces: the rename happens only
+    // while the target's name is still that file.
+    bool replacesSong_ = false;
+    uint64_t songDevice_ = 0, songInode_ = 0;
     File file_;
     std::string tempName_;     // the new file's name in the folder while it has one
     bool unnamed_ = false;

@@ -1,8 +1,8 @@
 #include "tags/TagSave.h"
 
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/WritableFile.h"
 
 
 namespace pellucon {
@@ -43,14 +43,6 @@ TVqfHeader VqfHeaderToWrite(const TVqfHeader& asRead, const TTagEdits& edits, co
     return out;
 }
 
-// A song is written in place only where a file written whole may be: a
-// read-only file is never written (whoever runs the program: root could open
-// it for writing), nor one reached through another user's link.
-void RefuseReadOnly(const std::string& path)
-{
-    ResolveWriteTarget(path);
-}
-
 void SetNames(TTagSavePlan& plan, std::string title, std::string artist, const TRenameRule& rule)
 {
     plan.title = std::move(title);
@@ -65,16 +57,13 @@ void SetMp3Names(TTagSavePlan& plan, const TRenameRule& rule)
     SetNames(plan, TrimTagField(plan.tag.Title()), TrimTagField(plan.tag.Artist()), rule);
 }
 
-TTagSavePlan PlanVqf(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
+TTagSavePlan PlanVqf(const std::string& path, const File& file, const TTagEdits& edits, const TRenameRule& rule,
                      TChannelState& channel, const TTagSaveCallbacks* callbacks)
 {
     TTagSavePlan plan;
     plan.path = path;
     plan.type = TSongFileType::VQF;
-    {
-        const File file = File::OpenRead(path);
-        plan.asRead = ReadVqfHeader(file);
-    }
+    plan.asRead = ReadVqfHeader(file);
     channel.Update(plan.asRead.ChannelByte);
     if (callbacks && callbacks->vqfHeaderRead)
         callbacks->vqfHeaderRead(plan.asRead.ChannelByte);
@@ -99,7 +88,7 @@ TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const 
 {
     const TSongFileType type = SongFileType(path);
     if (type == TSongFileType::VQF)
-        return PlanVqf(path, edits, rule, channel, nullptr);
+        return PlanVqf(path, File::OpenRead(path), edits, rule, channel, nullptr);
     TTagSavePlan plan;
     plan.path = path;
     plan.type = type;
@@ -123,23 +112,26 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
     result.finalPath = path;
     result.type = SongFileType(path);
 
+    if (result.type == TSongFileType::Neither)
+        return result;
+    // The song is opened once, under the write rule (a read-only file is
+    // never written, whoever runs the program, nor one reached through
+    // another user's link), and read and written through that descriptor.
+    TWritableFile song = TWritableFile::Open(path);
     TTagSavePlan plan;
     if (result.type == TSongFileType::MP3) {
-        RefuseReadOnly(path);
         plan.path = path;
         plan.type = result.type;
-        plan.tag = WriteId3v1Tag(path, Id3v1EditsOf(edits));
+        plan.tag = WriteId3v1Tag(song.file(), Id3v1EditsOf(edits));
         SetMp3Names(plan, rule);
-    } else if (result.type == TSongFileType::VQF) {
-        plan = PlanVqf(path, edits, rule, channel, &callbacks);
-        RefuseReadOnly(path);
+    } else {
+        plan = PlanVqf(path, song.file(), edits, rule, channel, &callbacks);
         if (callbacks.status)
             callbacks.status("Writing " + path);
-        RewriteVqfHeader(path, plan.asRead, plan.toWrite, callbacks.gauge);
+        RewriteVqfHeader(song, plan.asRead, plan.toWrite, callbacks.gauge);
         result.throughCopy = !plan.inPlace;
-    } else {
-        return result;
     }
+    song.file().close();
     result.saved = true;
     result.proposal = plan.proposal;
     if (!plan.renameTarget.empty()) {

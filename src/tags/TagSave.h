@@ -6,10 +6,12 @@
 //
 // One file: an MP3 file gets its ID3v1 tag merged and written in place (or
 // appended: the file grows by 128 bytes); a VQF file gets its header chunks
-// rewritten in place when their length stays, else through the
-// "-incomplete." copy. A file of neither type is left alone. A file without
-// its owner's write permission, or reached through a link of another user,
-// is refused ("File access denied") before anything is written, for root too.
+// rewritten in place when their length stays, else through an unnamed copy
+// that replaces the file once complete. A file of neither type is left alone.
+// A file is opened once and written through that descriptor; a file without
+// its owner's write permission, reached through a link of another user, or
+// not a regular file (a fifo: at once, never waited for) is refused ("File
+// access denied") before anything is written, for root too.
 
 #include "formats/Id3v1.h"
 #include "formats/Vqf.h"

@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pellucon {
 namespace {
@@ -48,6 +54,52 @@ protected:
         const Result r = test::RunProgram({"/usr/bin/python3", dir / "read.py", dir / "in.txt"},
                                           {"PATH=/usr/bin:/bin", "PYTHONIOENCODING=utf-8"}, dir.path());
         EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    }
+
+    // Runs the program as Run does, under a file size limit (ulimit -f) and
+    // an alarm that ends it should it hang; answers how it ended and the
+    // time it took.
+    struct Limited {
+        Result result;
+        std::chrono::steady_clock::duration took;
+    };
+    Limited RunLimited(std::vector<std::string> args, rlim_t fileSize = RLIM_INFINITY)
+    {
+        args.insert(args.begin(), PELLUCON_TAG_PROGRAM);
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + home.path(),
+                                        "XDG_CONFIG_HOME=" + (home / "config"), "LC_ALL=C"};
+        const std::string out = home / "out", err = home / "err";
+        std::vector<char*> argv = test::ArgvPointers(args), envp = test::ArgvPointers(env);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Only calls that are safe between fork and exec.
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir.path().c_str()) != 0)
+                ::_exit(126);
+            const rlimit limit{fileSize, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::alarm(3);  // kept across exec
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        Limited run;
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        run.took = std::chrono::steady_clock::now() - start;
+        run.result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        run.result.out = test::ReadBytes(out);
+        run.result.err = test::ReadBytes(err);
+        return run;
+    }
+
+    // The folder's entries as `ls -a` lists them, "." and ".." left out.
+    std::string Listed()
+    {
+        const Result r = test::RunProgram({"/bin/ls", "-A", dir.path()}, {"LC_ALL=C"}, dir.path());
         return r.out;
     }
 
@@ -289,6 +341,49 @@ TEST_F(PelluconTagTest, ReadOnlyFileInTheMiddleEndsTheRun)
     EXPECT_EQ(test::ReadBytes(Path("1.mp3")).substr(3000 - 125, 4), std::string("New\0", 4));
     EXPECT_EQ(test::ReadBytes(Path("2.mp3")), song);
     EXPECT_EQ(test::ReadBytes(Path("3.mp3")), song);  // after the failure: untouched
+}
+
+// A fifo named like a song is refused at once, whether shown, planned or
+// saved: the program never waits for a writer.
+TEST_F(PelluconTagTest, FifoNamedLikeASongFailsAtOnce)
+{
+    for (const char* name : {"f.mp3", "f.vqf"}) {
+        ASSERT_EQ(::mkfifo(Path(name).c_str(), 0644), 0);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {name}, {"--title", "x", name}, {"-n", "--title", "x", name}}) {
+            SCOPED_TRACE(args.size() == 1 ? "show" : args[0]);
+            const Limited run = RunLimited(args);
+            EXPECT_EQ(run.result.exitCode, 1) << run.result.err;
+            EXPECT_EQ(run.result.err, "pellucon-tag: " + std::string(name) + ": File access denied.\n");
+            EXPECT_LT(run.took, std::chrono::seconds(1));
+        }
+    }
+}
+
+// A file size limit is a full disk: the program is not killed in the middle
+// of a write, an untagged MP3 keeps its length (no part of a tag behind the
+// audio) and a VQF rewritten through the copy stays whole, with no copy left.
+TEST_F(PelluconTagTest, FileSizeLimitIsAFullDiskAndLeavesTheSongsWhole)
+{
+    const std::string mp3 = test::Mp3Bytes(3000);
+    const std::string vqf = test::VqfBytes(test::VqfTexts{"T", "", "", "A", std::nullopt, std::nullopt}, 70000);
+    test::WriteBytes(Path("a.mp3"), mp3);
+    test::WriteBytes(Path("b.vqf"), vqf);
+    const struct {
+        const char* name;
+        rlim_t limit;
+        const char* message;
+    } cases[] = {{"a.mp3", 3000 + 20, "Disk full"}, {"b.vqf", 40000, "Disk Full"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Limited run = RunLimited({"--title", "A longer title", c.name}, c.limit);
+        EXPECT_EQ(run.result.exitCode, 1) << "ended by signal " << -run.result.exitCode;
+        EXPECT_EQ(run.result.err, "pellucon-tag: " + std::string(c.name) + ": " + c.message + ".\n");
+    }
+    EXPECT_EQ(test::ReadBytes(Path("a.mp3")).size(), mp3.size());
+    EXPECT_TRUE(test::ReadBytes(Path("a.mp3")) == mp3);
+    EXPECT_TRUE(test::ReadBytes(Path("b.vqf")) == vqf);
+    EXPECT_EQ(Listed(), "a.mp3\nb.vqf\n");
 }
 
 TEST_F(PelluconTagTest, WrittenTagReadsBackWithMutagen)

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace pellucon {
 namespace {
 
@@ -59,6 +65,41 @@ TEST(Programs, HelpAndVersionThatCannotBeWrittenFail)
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.err, std::string(p.name) + ": cannot write to standard output: Disk full.\n");
         }
+    }
+}
+
+// A file size limit (ulimit -f) makes a write fail like a full disk; it
+// never kills a program with SIGXFSZ in the middle of it.
+TEST(Programs, FileSizeLimitIsAWriteErrorNotAKill)
+{
+    test::TempDir home;
+    for (const ProgramCase& p : kPrograms) {
+        SCOPED_TRACE(p.name);
+        std::vector<std::string> args = {p.path, "--help"};
+        std::vector<std::string> env = NoDisplayEnvironment(home);
+        std::vector<char*> argv = test::ArgvPointers(args), envp = test::ArgvPointers(env);
+        const std::string out = home / "out";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The help text goes into a file that may take one byte of it
+            // (none at all would stop a sanitizer's runtime, which writes a
+            // file of its own before main); standard error is no file, so no
+            // limit applies to it.
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open("/dev/null", O_WRONLY);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
+                ::_exit(126);
+            const rlimit oneByte{1, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &oneByte);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     }
 }
 

@@ -174,24 +174,39 @@ TEST(WriteId3v1Tag, ShortFileFailsAndStaysUnchanged)
     EXPECT_EQ(test::ReadBytes(path), bytes);
 }
 
-// A tag appended only in part would leave bytes that players take for audio.
-TEST(WriteId3v1Tag, FullDiskWhileAppendingLeavesTheFileAsItWas)
+// A tag written only in part would leave bytes that players take for audio,
+// or a tag that is half old and half new: the limit cuts the write inside the
+// tag (or before its first byte), and the file is given back as it was.
+TEST(WriteId3v1Tag, FileSizeLimitInsideTheTagLeavesTheFileAsItWas)
 {
-    test::TempDir dir;
-    const std::string path = dir / "a.mp3";
-    test::WriteBytes(path, kAudio);
-    TId3v1Edits edits;
-    edits.title = std::string("Song");
-    {
-        test::FileSizeLimit limit(kAudio.size() + 50);
-        try {
-            WriteId3v1Tag(path, edits);
-            ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.code(), kIoDiskFull);
+    const std::string tagged = kAudio + Tag("Title", "Artist", "Album", "1999", "Comment", 17);
+    const struct {
+        const char* name;
+        std::string bytes;
+        rlim_t limit;
+    } cases[] = {
+        {"appended", kAudio, kAudio.size() + 50},
+        {"appended_none_written", kAudio, kAudio.size()},
+        {"in_place", tagged, tagged.size() - 128 + 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir / "a.mp3";
+        test::WriteBytes(path, c.bytes);
+        TId3v1Edits edits;
+        edits.title = std::string("A new and much longer title");
+        {
+            test::FileSizeLimit limit(c.limit);
+            try {
+                WriteId3v1Tag(path, edits);
+                ADD_FAILURE() << "no error";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.code(), kIoDiskFull);
+            }
         }
+        EXPECT_EQ(test::ReadBytes(path), c.bytes);
     }
-    EXPECT_EQ(test::ReadBytes(path), kAudio);
 }
 
 TEST(WriteId3v1Tag, MissingFileAndFolderFail)

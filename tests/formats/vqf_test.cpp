@@ -4,16 +4,21 @@
 
 #include "Fixtures.h"
 #include "platform/IoError.h"
+#include "support/FileSizeLimit.h"
 #include "support/IoErrorCode.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -32,6 +37,23 @@ ino_t InodeOf(const std::string& path)
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_ino;
+}
+
+// The folder's entries as `ls -a` lists them, one a line, "." and ".." left
+// out: an independent look for stray copies, hidden ones included.
+std::string ListedNames(const std::string& folder)
+{
+    std::string names;
+    FILE* ls = ::popen(("LC_ALL=C ls -a '" + folder + "'").c_str(), "r");
+    if (!ls)
+        return "(ls failed)";
+    char line[4096];
+    while (std::fgets(line, sizeof line, ls)) {
+        if (std::strcmp(line, ".\n") != 0 && std::strcmp(line, "..\n") != 0)
+            names += line;
+    }
+    ::pclose(ls);
+    return names;
 }
 
 TEST(BigEndian, Conversions)
@@ -175,17 +197,6 @@ TEST(ReadVqfHeader, TruncatedAtEveryLength)
     }
 }
 
-TEST(VqfIncompletePath, NamesTheCopyBesideTheFile)
-{
-    const struct {
-        std::string in, out;
-    } cases[] = {{"/music/song.vqf", "/music/song-incomplete.vqf"},
-                 {"SONG.VQF", "SONG-incomplete.VQF"},
-                 {"/a.b/c.d/x y.vqf", "/a.b/c.d/x y-incomplete.vqf"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(VqfIncompletePath(c.in), c.out);
-}
-
 // The header as the rewrite must write it, built from its parts.
 std::string ExpectedHeader(const std::vector<Chunk>& chunks, char channel, uint32_t length)
 {
@@ -228,8 +239,6 @@ TEST(RewriteVqfHeader, SameLengthIsWrittenInPlace)
     const std::string path = dir / "song.vqf";
     const std::string rest = AudioBytes(1000);
     test::WriteBytes(path, DirtyVqf({{"NAME", "Hello"}, {"COMT", "Comment"}, {"(c) ", ""}, {"AUTH", "Au"}}, rest).bytes());
-    // A user's file under the copy's name shows that no copy is made.
-    test::WriteBytes(dir / "song-incomplete.vqf", "mine");
     const ino_t inode = InodeOf(path);
 
     const TVqfHeader asRead = ReadFile(path);
@@ -241,7 +250,7 @@ TEST(RewriteVqfHeader, SameLengthIsWrittenInPlace)
 
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(InodeOf(path), inode);
-    EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "mine");
+    EXPECT_EQ(ListedNames(dir.path()), "song.vqf\n");
     EXPECT_EQ(test::ReadBytes(path),
               ExpectedHeader({{"NAME", "Hello!!"}, {"COMT", "Short"}, {"(c) ", ""}, {"AUTH", "Au"}}, 1, 36 + 32 + 14) + rest);
 }
@@ -296,7 +305,7 @@ TEST(RewriteVqfHeader, ChangedLengthGoesThroughTheCopy)
         for (const Chunk& k : c.after)
             length += 8 + static_cast<uint32_t>(k.text.size());
         EXPECT_EQ(test::ReadBytes(path), ExpectedHeader(c.after, 1, length) + rest);
-        EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
+        EXPECT_EQ(ListedNames(dir.path()), "song.vqf\n");
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -342,20 +351,38 @@ TEST(RewriteVqfHeader, ChannelFromTheCallerCommBytesFromTheFile)
     }
 }
 
-TEST(RewriteVqfHeader, UsersFileUnderTheCopysNameIsNeverOverwritten)
+// An older version named its copy song-incomplete.vqf and left it behind
+// when it died. Such a file is a file like any other now: a save of song.vqf
+// neither trips over it nor touches it.
+TEST(RewriteVqfHeader, LeftoverCopyOfAnOlderVersionIsLeftAlone)
 {
     test::TempDir dir;
     const std::string path = dir / "song.vqf";
-    const std::string original = PlainVqf().bytes();
-    test::WriteBytes(path, original);
-    test::WriteBytes(dir / "song-incomplete.vqf", "the user's own file");
+    test::WriteBytes(path, PlainVqf().bytes());
+    test::WriteBytes(dir / "song-incomplete.vqf", "a damaged copy");
     const TVqfHeader asRead = ReadFile(path);
     TVqfHeader toWrite = asRead;
     toWrite.Title = "A longer title";
-    const int code = test::IoErrorCode([&] { RewriteVqfHeader(path, asRead, toWrite, {}); });
-    EXPECT_NE(code, 0);
-    EXPECT_EQ(test::ReadBytes(path), original);
-    EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "the user's own file");
+    RewriteVqfHeader(path, asRead, toWrite, {});
+    EXPECT_EQ(ReadFile(path).Title, "A longer title");
+    EXPECT_EQ(test::ReadBytes(dir / "song-incomplete.vqf"), "a damaged copy");
+    EXPECT_EQ(ListedNames(dir.path()), "song-incomplete.vqf\nsong.vqf\n");
+}
+
+// A name of 250 bytes is the song's own length: the copy needs no longer one.
+TEST(RewriteVqfHeader, LongestNamesAreRewrittenThroughTheCopy)
+{
+    test::TempDir dir;
+    const std::string name = std::string(246, 's') + ".vqf";
+    const std::string path = dir / name;
+    test::WriteBytes(path, PlainVqf(AudioBytes(70000)).bytes());
+    const TVqfHeader asRead = ReadFile(path);
+    TVqfHeader toWrite = asRead;
+    toWrite.HasAlbumChunk = true;
+    toWrite.Album = "Album";
+    RewriteVqfHeader(path, asRead, toWrite, {});
+    EXPECT_EQ(ReadFile(path).Album, "Album");
+    EXPECT_EQ(ListedNames(dir.path()), name + "\n");
 }
 
 TEST(RewriteVqfHeader, SongReachedThroughALinkStaysALink)
@@ -372,8 +399,8 @@ TEST(RewriteVqfHeader, SongReachedThroughALinkStaysALink)
     ASSERT_EQ(::lstat((dir / "song.vqf").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadFile(target).Title, "A longer title");
-    EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "store/song-incomplete.vqf"));
+    EXPECT_EQ(ListedNames(dir.path()), "song.vqf\nstore\n");
+    EXPECT_EQ(ListedNames(dir / "store"), "song.vqf\n");
 }
 
 // The disk fills inside a block, exactly at a block's start (the write then
@@ -402,10 +429,98 @@ TEST(RewriteVqfHeader, DiskFullRemovesTheCopyAndKeepsTheOriginal)
             }
         }
         EXPECT_EQ(test::ReadBytes(path), original);
-        EXPECT_FALSE(std::filesystem::exists(dir / "song-incomplete.vqf"));
+        EXPECT_EQ(ListedNames(dir.path()), "song.vqf\n");
         // The short block was still reported before the rewrite stopped.
         ASSERT_FALSE(progress.empty());
         EXPECT_LT(progress.back(), 100);
+    }
+}
+
+// A header of the same length is written over the old one; a file size limit
+// inside it (a write cut short) gives the song its old header back.
+TEST(RewriteVqfHeader, FileSizeLimitInPlaceKeepsTheOldHeader)
+{
+    for (const rlim_t limit : {rlim_t{30}, rlim_t{0}}) {
+        SCOPED_TRACE(limit);
+        test::TempDir dir;
+        const std::string path = dir / "song.vqf";
+        const std::string original = PlainVqf(AudioBytes(1000)).bytes();
+        test::WriteBytes(path, original);
+        const TVqfHeader asRead = ReadFile(path);
+        TVqfHeader toWrite = asRead;
+        toWrite.Title = "World";
+        toWrite.ChannelByte = 0;
+        {
+            test::FileSizeLimit capped(limit);
+            EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(path, asRead, toWrite, {}); }), kIoDiskFull);
+        }
+        EXPECT_EQ(test::ReadBytes(path), original);
+    }
+}
+
+// A writer killed at each step of a rewrite through the copy, or in the
+// middle of the copying, leaves the old song or the new one, whole, and no
+// copy. Only a kill between the copy's temporary name and its rename leaves
+// that hidden name (no song's name) behind, and the next save takes it away.
+TEST(RewriteVqfHeader, WriterKilledAtEveryStep)
+{
+    const std::string original = PlainVqf(AudioBytes(6 * 32768)).bytes();
+    const auto edit = [](TVqfHeader h) {
+        h.HasAlbumChunk = true;
+        h.Album = "Album";
+        return h;
+    };
+    std::string rewritten;
+    {
+        test::TempDir dir;
+        test::WriteBytes(dir / "song.vqf", original);
+        const TVqfHeader asRead = ReadFile(dir / "song.vqf");
+        RewriteVqfHeader(dir / "song.vqf", asRead, edit(asRead), {});
+        rewritten = test::ReadBytes(dir / "song.vqf");
+    }
+    constexpr int kMidCopy = -1;
+    for (int at = kMidCopy; at <= static_cast<int>(SafeWriteStep::FolderSynced); ++at) {
+        SCOPED_TRACE(at == kMidCopy ? "in the copy" : "step " + std::to_string(at));
+        test::TempDir dir;
+        const std::string path = dir / "song.vqf";
+        test::WriteBytes(path, original);
+        const TVqfHeader asRead = ReadFile(path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int reports = 0;
+            try {
+                TWritableFile song = TWritableFile::Open(path);
+                RewriteVqfHeader(
+                    song, asRead, edit(asRead),
+                    [&](int) {
+                        if (at == kMidCopy && ++reports == 3)
+                            ::kill(::getpid(), SIGKILL);
+                    },
+                    [&](SafeWriteStep step) {
+                        if (static_cast<int>(step) == at)
+                            ::kill(::getpid(), SIGKILL);
+                    });
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+
+        const bool renamed = at >= static_cast<int>(SafeWriteStep::Renamed);
+        EXPECT_EQ(test::ReadBytes(path), renamed ? rewritten : original);
+        const bool linked = at == static_cast<int>(SafeWriteStep::Linked);
+        EXPECT_EQ(ListedNames(dir.path()), linked ? ".song.vqf.pellucon-1\nsong.vqf\n" : "song.vqf\n");
+
+        const TVqfHeader now = ReadFile(path);
+        TVqfHeader again = now;
+        again.Title = "Saved again";
+        RewriteVqfHeader(path, now, again, {});
+        EXPECT_EQ(ReadFile(path).Title, "Saved again");
+        EXPECT_EQ(ListedNames(dir.path()), "song.vqf\n");
     }
 }
 
@@ -417,7 +532,7 @@ TEST(RewriteVqfHeader, MissingFileAndFolderFail)
     toWrite.Title = "longer";
     EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "none.vqf", asRead, toWrite, {}); }), kIoFileNotFound);
     EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "none.vqf", asRead, asRead, {}); }), kIoFileNotFound);
-    EXPECT_FALSE(std::filesystem::exists(dir / "none-incomplete.vqf"));
+    EXPECT_EQ(ListedNames(dir.path()), "");
     std::filesystem::create_directory(dir / "d.vqf");
     EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "d.vqf", asRead, toWrite, {}); }), kIoAccessDenied);
     EXPECT_EQ(test::IoErrorCode([&] { RewriteVqfHeader(dir / "d.vqf", asRead, asRead, {}); }), kIoAccessDenied);

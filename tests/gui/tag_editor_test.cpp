@@ -8,7 +8,9 @@
 #include "gui/FileListBox.h"
 #include "gui/TagHandlers.h"
 #include "songlist/SongFiles.h"
+#include "support/FifoUnblocker.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,6 +107,7 @@ private slots:
     void vqfSaveShowsItsProgressAndKeepsUncheckedChunks();
     void renamesNeverOverwriteAndTheStatusCountsKeptNames();
     void readOnlyFileStopsTheRun();
+    void fifoInAListedSongsPlaceIsAnErrorAtOnce();
     void cyrillicTitleRoundTrip();
 };
 
@@ -455,6 +458,23 @@ void TagEditorTest::readOnlyFileStopsTheRun()
     for (int row = 0; row < w.files().count(); ++row)
         shown << w.files().item(row)->text();
     QCOMPARE(shown, (QStringList{"2.mp3", "3.mp3", "Renamed.mp3"}));
+}
+
+// A song of the list swapped for a fifo before it is clicked: the click
+// shows the error box at once, the window never waits for a writer.
+void TagEditorTest::fifoInAListedSongsPlaceIsAnErrorAtOnce()
+{
+    TagWindow w;
+    WriteBytes(w.Path("f.mp3"), Mp3Bytes(500));
+    w.Reread();
+    std::filesystem::remove(w.Path("f.mp3"));
+    MakeFifo(w.Path("f.mp3"));
+    const FifoUnblocker guard(w.Path("f.mp3"));
+    QElapsedTimer clock;
+    clock.start();
+    w.Select("f.mp3");
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    QCOMPARE(w.place.errors, QStringList{QString::fromStdString("File access denied.\n" + w.Path("f.mp3"))});
 }
 
 void TagEditorTest::cyrillicTitleRoundTrip()

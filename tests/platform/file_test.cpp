@@ -1,13 +1,16 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/WritableFile.h"
 
+#include "support/FifoUnblocker.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 
 namespace pellucon {
@@ -93,6 +96,33 @@ TEST(File, OpenFailures)
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.open).first, c.code) << c.name;
     EXPECT_EQ(test::ReadBytes(dir / "plain"), "abc");
+}
+
+// A fifo named like a file (or reached through the user's own link) is
+// refused at once: an open that waited for a writer would hang the program.
+// A device is no file either.
+TEST(File, FifoOrDeviceIsRefusedAtOnce)
+{
+    test::TempDir dir;
+    test::MakeFifo(dir / "song.mp3");
+    ASSERT_EQ(::symlink("song.mp3", (dir / "link.mp3").c_str()), 0);
+    const test::FifoUnblocker guard(dir / "song.mp3");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"read", [&] { File::OpenRead(dir / "song.mp3"); }},
+        {"read_write", [&] { File::OpenReadWrite(dir / "song.mp3"); }},
+        {"read_write_link", [&] { File::OpenReadWrite(dir / "link.mp3"); }},
+        {"create", [&] { File::Create(dir / "song.mp3"); }},
+        {"writable", [&] { TWritableFile::Open(dir / "song.mp3"); }},
+        {"device", [&] { File::OpenRead("/dev/null"); }},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ErrorOf(c.open), (std::pair<int, std::string>{kIoAccessDenied, "File access denied"})) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+    }
 }
 
 TEST(File, ReadsAndCountsBytes)

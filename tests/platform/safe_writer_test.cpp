@@ -302,69 +302,73 @@ TEST(SafeWriter, ManyWritersCommittedTogether)
 
 // A writer killed at each step leaves the old file or the new one, whole.
 // Only a kill between naming the new file and renaming it leaves its
-// temporary name behind, and the next write of the file removes it.
+// temporary name behind, and the next write of the file removes it. A target
+// whose name is as long as a name can be gets a temporary name that fits.
 TEST(SafeWriter, WriterKilledAtEveryStep)
 {
-    const std::string oldText(300000, 'o');
-    const std::string newText(200000, 'n');
-    const SafeWriteStep steps[] = {SafeWriteStep::TempCreated, SafeWriteStep::TempWritten,
-                                   SafeWriteStep::TempSynced,  SafeWriteStep::Linked,
-                                   SafeWriteStep::Renamed,     SafeWriteStep::FolderSynced};
-    for (const bool unnamed : {true, false}) {
-        for (const bool exists : {true, false}) {
-            for (const SafeWriteStep step : steps) {
-                SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (exists ? " replace" : " new") +
-                             " step " + std::to_string(static_cast<int>(step)));
-                test::TempDir dir;
-                const std::string path = dir / "songs.htm";
-                if (exists)
-                    WriteBytes(path, oldText);
-                const pid_t child = ::fork();
-                ASSERT_GE(child, 0);
-                if (child == 0) {
-                    SafeWriteOptions options;
-                    options.unnamed = unnamed;
-                    options.stepHook = [step](SafeWriteStep done) {
-                        if (done == step)
-                            ::kill(::getpid(), SIGKILL);
-                    };
-                    try {
-                        SafeWriter writer(path, options);
-                        writer.Write(newText.substr(0, 100000));
-                        writer.Write(newText.substr(100000));
-                        writer.Commit();
-                    } catch (...) {
-                        ::_exit(3);
+    for (const std::string& name : {std::string("songs.htm"), std::string(251, 'l') + ".htm"}) {
+        const std::string oldText(300000, 'o');
+        const std::string newText(200000, 'n');
+        const SafeWriteStep steps[] = {SafeWriteStep::TempCreated, SafeWriteStep::TempWritten,
+                                       SafeWriteStep::TempSynced,  SafeWriteStep::Linked,
+                                       SafeWriteStep::Renamed,     SafeWriteStep::FolderSynced};
+        for (const bool unnamed : {true, false}) {
+            for (const bool exists : {true, false}) {
+                for (const SafeWriteStep step : steps) {
+                    SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (exists ? " replace" : " new") +
+                                 " step " + std::to_string(static_cast<int>(step)) + " name of " +
+                                 std::to_string(name.size()));
+                    test::TempDir dir;
+                    const std::string path = dir / name;
+                    if (exists)
+                        WriteBytes(path, oldText);
+                    const pid_t child = ::fork();
+                    ASSERT_GE(child, 0);
+                    if (child == 0) {
+                        SafeWriteOptions options;
+                        options.unnamed = unnamed;
+                        options.stepHook = [step](SafeWriteStep done) {
+                            if (done == step)
+                                ::kill(::getpid(), SIGKILL);
+                        };
+                        try {
+                            SafeWriter writer(path, options);
+                            writer.Write(newText.substr(0, 100000));
+                            writer.Write(newText.substr(100000));
+                            writer.Commit();
+                        } catch (...) {
+                            ::_exit(3);
+                        }
+                        ::_exit(step == SafeWriteStep::Linked ? 0 : 4);  // no such step on this way
                     }
-                    ::_exit(step == SafeWriteStep::Linked ? 0 : 4);  // no such step on this way
+                    int status = 0;
+                    ::waitpid(child, &status, 0);
+                    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                        continue;  // the write needed no temporary name
+                    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+
+                    const bool renamed = step == SafeWriteStep::Renamed || step == SafeWriteStep::FolderSynced;
+                    if (renamed)
+                        EXPECT_EQ(ReadBytes(path), newText);
+                    else if (exists)
+                        EXPECT_EQ(ReadBytes(path), oldText);
+                    else
+                        EXPECT_FALSE(fs::exists(path));
+
+                    const std::vector<std::string> left = Entries(dir.path());
+                    // An unnamed file leaves nothing unless it was named; a named
+                    // one stays until it has the target's name.
+                    const bool stray = step == SafeWriteStep::Linked || (!unnamed && !renamed);
+                    EXPECT_EQ(left.size(), (exists || renamed ? 1u : 0u) + (stray ? 1u : 0u));
+                    // The next write takes the dead writer's name back.
+                    WriteWhole(path, "again", [&] {
+                        SafeWriteOptions o;
+                        o.unnamed = unnamed;
+                        return o;
+                    }());
+                    EXPECT_EQ(ReadBytes(path), "again");
+                    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
                 }
-                int status = 0;
-                ::waitpid(child, &status, 0);
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                    continue;  // the write needed no temporary name
-                ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-
-                const bool renamed = step == SafeWriteStep::Renamed || step == SafeWriteStep::FolderSynced;
-                if (renamed)
-                    EXPECT_EQ(ReadBytes(path), newText);
-                else if (exists)
-                    EXPECT_EQ(ReadBytes(path), oldText);
-                else
-                    EXPECT_FALSE(fs::exists(path));
-
-                const std::vector<std::string> left = Entries(dir.path());
-                // An unnamed file leaves nothing unless it was named; a named
-                // one stays until it has the target's name.
-                const bool stray = step == SafeWriteStep::Linked || (!unnamed && !renamed);
-                EXPECT_EQ(left.size(), (exists || renamed ? 1u : 0u) + (stray ? 1u : 0u));
-                // The next write takes the dead writer's name back.
-                WriteWhole(path, "again", [&] {
-                    SafeWriteOptions o;
-                    o.unnamed = unnamed;
-                    return o;
-                }());
-                EXPECT_EQ(ReadBytes(path), "again");
-                EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"songs.htm"});
             }
         }
     }

@@ -5,11 +5,21 @@
 #include "tags/TagSave.h"
 
 #include "platform/IoError.h"
+#include "tags/TagView.h"
 #include "songlist/SongFiles.h"
+#include "support/FifoUnblocker.h"
+#include "support/IoErrorCode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <sys/stat.h>
 
 namespace pellucon {
@@ -49,6 +59,16 @@ struct stat StatOf(const std::string& path)
 class TagSaveTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return dir / name; }
+
+    // The names in dir (hidden ones included), sorted.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     // Runs the save over the named files of dir, recording what it reports.
     void Run(const std::vector<std::string>& names)
@@ -170,7 +190,7 @@ TEST_F(TagSaveTest, VqfChunksAreWrittenInPlaceOrThroughTheCopy)
     EXPECT_EQ(StatOf(Path("album.vqf")).st_mode & 0777, 0640u);
     EXPECT_EQ(StatOf(Path("album.vqf")).st_uid, 4321u);
     EXPECT_EQ(StatOf(Path("album.vqf")).st_gid, 4322u);
-    EXPECT_FALSE(std::filesystem::exists(Path("album-incomplete.vqf")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"album.vqf", "nofile.vqf", "same.vqf"}));
     ASSERT_FALSE(gauge.empty());
     EXPECT_EQ(gauge.back(), 100);
     EXPECT_EQ(events[1], "channel 1");
@@ -356,6 +376,75 @@ TEST_F(TagSaveTest, ALinkOfAnotherUserIsNotWrittenThrough)
     job.edits.title = "x";
     EXPECT_THROW(Run({"link.mp3"}), EInOutError);
     EXPECT_EQ(ReadBytes(Path("target.bin")), target);
+}
+
+// A fifo named like a song (one put in a listed song's place, say) is
+// refused at once by the display, the plan and the save: nothing waits for a
+// writer that never comes.
+TEST_F(TagSaveTest, AFifoNamedLikeASongFailsAtOnce)
+{
+    for (const char* name : {"f.mp3", "f.vqf"}) {
+        SCOPED_TRACE(name);
+        test::MakeFifo(Path(name));
+        const test::FifoUnblocker guard(Path(name));
+        TChannelState channel;
+        job.edits.title = "x";
+        const std::function<void()> actions[] = {
+            [&] { ReadTagView(Path(name)); },
+            [&] { PlanTagSave(Path(name), job.edits, job.rename, channel); },
+            [&] { Run({name}); },
+        };
+        for (const auto& action : actions) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(test::IoErrorCode(action), kIoAccessDenied);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        }
+    }
+}
+
+// Another user who may write the folder swaps sub for a link to a folder of
+// theirs, again and again, while sub/song is saved: the save goes into the
+// song of sub or fails, and the read-only file out there is never written,
+// whoever runs the test (root could open it for writing).
+TEST_F(TagSaveTest, AFolderSwappedForALinkNeverTakesTheSave)
+{
+    for (const char* name : {"song.mp3", "song.vqf"}) {
+        SCOPED_TRACE(name);
+        const bool vqf = std::string(name) == "song.vqf";
+        const std::string song = vqf ? VqfBytes(TitleAuthor("T", "A"), 5000) : Mp3Bytes(3000);
+        const std::string theirs = vqf ? VqfBytes(TitleAuthor("Theirs", "B"), 5000) : Mp3Bytes(3000, Id3Texts{"Theirs", "", "", ""});
+        test::TempDir place;
+        const std::string path = place / ("sub/" + std::string(name));
+        const std::string outside = place / ("outside/" + std::string(name));
+        WriteBytes(path, song);
+        WriteBytes(outside, theirs);
+        ASSERT_EQ(::chmod(outside.c_str(), 0444), 0);
+        ASSERT_EQ(::symlink("outside", (place / "swap").c_str()), 0);
+        if (::renameat2(AT_FDCWD, (place / "sub").c_str(), AT_FDCWD, (place / "swap").c_str(), RENAME_EXCHANGE) != 0)
+            GTEST_SKIP() << "no RENAME_EXCHANGE here";
+
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop)
+                ::renameat2(AT_FDCWD, (place / "sub").c_str(), AT_FDCWD, (place / "swap").c_str(), RENAME_EXCHANGE);
+        });
+        int saved = 0;
+        TChannelState channel;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+            TTagEdits edits;
+            edits.title = i % 2 ? "Title" : "A longer title";  // a VQF goes through the copy
+            try {
+                SaveTagFile(path, edits, job.rename, channel, {});
+                ++saved;
+            } catch (const EInOutError&) {
+            }
+        }
+        stop = true;
+        swapper.join();
+        EXPECT_TRUE(ReadBytes(outside) == theirs) << "the file outside was written";
+        EXPECT_GT(saved, 0);
+    }
 }
 
 TEST_F(TagSaveTest, AFileShorterThanATagEndsTheRun)

@@ -1,3 +1,9 @@
 #include "ListProgram.h"
 
-int main(int argc, char** argv) { return pellucon::RunPelluconList(argc, argv); }
+#include "platform/FileSizeSignal.h"
+
+int main(int argc, char** argv)
+{
+    pellucon::IgnoreFileSizeSignal();
+    return pellucon::RunPelluconList(argc, argv);
+}

@@ -7,6 +7,7 @@
 
 #include "formats/CodePage.h"
 #include "platform/IoError.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
 #include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
@@ -236,6 +237,7 @@ int main(int argc, char** argv)
 {
     if (!OpenClosedStandardDescriptors())
         return kExitError;
+    IgnoreFileSizeSignal();
     TTagCommand command;
     try {
         command = ParseTagCommandLine(std::vector<std::string>(argv + 1, argv + argc));

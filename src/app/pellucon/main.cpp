@@ -2,6 +2,7 @@
 
 #include "gui/Application.h"
 #include "player/MprisLink.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
 {
     if (!pellucon::OpenClosedStandardDescriptors())
         return 1;
+    pellucon::IgnoreFileSizeSignal();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
