@@ -4,7 +4,7 @@
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
-#include "platform/FolderEntries.h"
+#include "browse/FolderEntries.h"
 
 #include <QApplication>
 #include <QHeaderView>

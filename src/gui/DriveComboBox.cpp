@@ -1,6 +1,6 @@
 #include "gui/DriveComboBox.h"
 
-#include "platform/MountRules.h"
+#include "browse/MountRules.h"
 
 #include <QSignalBlocker>
 #include <QStorageInfo>

@@ -1,7 +1,7 @@
 #include "gui/FileListBox.h"
 
 #include "formats/Cp1251.h"
-#include "platform/FolderEntries.h"
+#include "browse/FolderEntries.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,8 +1,6 @@
 #include "gui/PlayerHandlers.h"
 
 #include "gui/FileListBox.h"
-#include "platform/CommandWords.h"
-#include "platform/DetachedProcess.h"
 #include "player/PlayerOperations.h"
 #include "player/Progress.h"
 
@@ -28,24 +26,11 @@ TPlayerHandlers::TPlayerHandlers(PlayerOperations& player, const Controls& contr
 
 void TPlayerHandlers::FileListBox1DblClick()
 {
-    if (player_.WinampIsPlaying() == 1)
-        player_.WinampStop();
-
-    // The player path is cut into words like a shell would, but no shell runs
-    // it: the song's path is one argument whatever characters it holds.
-    const QString playerPath = c_.Edit6->text();
-    auto argv = SplitCommandWords(playerPath.toStdString());
-    const std::string file = c_.FileListBox1->fileName();
-    bool started = false;
-    if (argv && !argv->empty()) {
-        if (!file.empty())
-            argv->push_back(ShortFormPath(file));
-        started = StartDetached(*argv).error == 0;
-    }
+    const PlayStart start = player_.Play(c_.FileListBox1->fileName());
     // The window goes on either way; the status line says what did not start.
-    if (!started) {
-        startFailure_ = playerPath.trimmed().isEmpty() ? QStringLiteral("Cannot start: no player path")
-                                                       : QStringLiteral("Cannot start %1").arg(playerPath);
+    if (start != PlayStart::Started) {
+        startFailure_ = start == PlayStart::NoPlayerPath ? QStringLiteral("Cannot start: no player path")
+                                                         : QStringLiteral("Cannot start %1").arg(c_.Edit6->text());
         c_.StatusBar1->showMessage(startFailure_);
     } else if (!startFailure_.isEmpty() && c_.StatusBar1->currentMessage() == startFailure_) {
         c_.StatusBar1->clearMessage();
@@ -55,12 +40,12 @@ void TPlayerHandlers::FileListBox1DblClick()
 
 void TPlayerHandlers::PauseClick()
 {
-    player_.WinampPause();
+    player_.Pause();
 }
 
 void TPlayerHandlers::StopClick()
 {
-    player_.WinampStop();
+    player_.Stop();
     c_.Percents->hide();
 }
 
@@ -72,11 +57,6 @@ void TPlayerHandlers::Timer1Timer()
     if (!progress || progress->playing != 1)
         return;
     c_.Percents->setValue(ProgressPercent(progress->positionMs, progress->lengthSeconds));
-}
-
-std::string TPlayerHandlers::ShortFormPath(const std::string& path)
-{
-    return path;
 }
 
 } // namespace pellucon

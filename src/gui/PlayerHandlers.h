@@ -3,8 +3,6 @@
 // click or Enter on the file list), Pause, Stop and the timer that moves the
 // gauge while a song plays.
 
-#include <string>
-
 #include <QObject>
 
 class QLineEdit;
@@ -35,16 +33,13 @@ public:
     // Connects the handlers to the controls' events.
     TPlayerHandlers(PlayerOperations& player, const Controls& controls, QObject* parent);
 
-    // Play: a playing song is stopped first (a paused one is not), then the
-    // player path starts with the current file as its last argument.
+    // Play (see PlayerOperations::Play) with the current file; the status
+    // line names a player that did not start.
     void FileListBox1DblClick();
     void PauseClick();
     void StopClick();
     // Moves the gauge to the player's latest progress while it plays.
     void Timer1Timer();
-
-    // There are no short names here: the path as it is.
-    static std::string ShortFormPath(const std::string& path);
 
 private:
     PlayerOperations& player_;

@@ -4,7 +4,7 @@
 #include "gui/ErrorBox.h"
 #include "gui/FieldMarks.h"
 #include "gui/FileListBox.h"
-#include "platform/FolderEntries.h"
+#include "browse/FolderEntries.h"
 #include "gui/ProgressPainter.h"
 #include "gui/TimerHold.h"
 #include "player/PlayerOperations.h"
@@ -297,7 +297,7 @@ TTagSaveCallbacks TTagHandlers::WindowCallbacks(TProgressPainter& painter)
 void TTagHandlers::SaveAllClick()
 {
     NamesChanged = false;
-    player_.WinampStop();
+    player_.Stop();
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
     const TTimerHold hold(*c_.Timer1);

@@ -1,6 +1,7 @@
 #include "player/PlayerOperations.h"
 
-#include "platform/CommandWords.h"
+#include "platform/DetachedProcess.h"
+#include "player/PlayerPath.h"
 
 #include <utility>
 
@@ -12,59 +13,56 @@ PlayerOperations::PlayerOperations(PlayerLink& link, std::function<std::string()
 {
 }
 
-void PlayerOperations::FindWinamp()
+std::string PlayerOperations::NameHint() const
 {
-    link_.Find(PlayerNameHint(playerPath_ ? playerPath_() : std::string()));
+    return PlayerNameHint(playerPath_ ? playerPath_() : std::string());
 }
 
-int32_t PlayerOperations::WinampIsPlaying()
+PlayerLink& PlayerOperations::Found()
 {
-    FindWinamp();
-    return link_.IsPlaying();
+    link_.Find(NameHint());
+    return link_;
 }
 
-int64_t PlayerOperations::WinampOutputTime(int32_t mode)
+bool PlayerOperations::IsPlaying()
 {
-    FindWinamp();
-    switch (mode) {
-    case 0: return link_.PositionMs();
-    case 1: return link_.LengthSeconds();
-    default: return 0;
-    }
+    return Found().IsPlaying() == 1;
 }
 
-void PlayerOperations::WinampCommand(int32_t id)
+int64_t PlayerOperations::PositionMs()
 {
-    FindWinamp();
-    if (id == kWinampPauseCommand)
-        link_.PressPause();
-    else if (id == kWinampStopCommand)
-        link_.PressStop();
+    return Found().PositionMs();
 }
 
-void PlayerOperations::WinampPause()
+int64_t PlayerOperations::LengthSeconds()
 {
-    WinampCommand(kWinampPauseCommand);
+    return Found().LengthSeconds();
 }
 
-void PlayerOperations::WinampStop()
+void PlayerOperations::Pause()
 {
-    WinampCommand(kWinampStopCommand);
+    Found().PressPause();
+}
+
+void PlayerOperations::Stop()
+{
+    Found().PressStop();
+}
+
+PlayStart PlayerOperations::Play(const std::string& song)
+{
+    if (IsPlaying())
+        Stop();
+    const std::string path = playerPath_ ? playerPath_() : std::string();
+    const auto argv = PlayCommandLine(path, song);
+    if (argv && StartDetached(*argv).error == 0)
+        return PlayStart::Started;
+    return IsBlankPlayerPath(path) ? PlayStart::NoPlayerPath : PlayStart::Failed;
 }
 
 std::optional<PlayerProgress> PlayerOperations::LatestProgress()
 {
-    return link_.LatestProgress(PlayerNameHint(playerPath_ ? playerPath_() : std::string()));
-}
-
-std::string PlayerNameHint(const std::string& playerPath)
-{
-    const auto words = SplitCommandWords(playerPath);
-    if (!words || words->empty())
-        return {};
-    const std::string& program = words->front();
-    const size_t slash = program.find_last_of('/');
-    return slash == std::string::npos ? program : program.substr(slash + 1);
+    return link_.LatestProgress(NameHint());
 }
 
 } // namespace pellucon

@@ -12,9 +12,12 @@
 
 namespace pellucon {
 
-// Command ids of the player's buttons.
-inline constexpr int32_t kWinampPauseCommand = 40046;
-inline constexpr int32_t kWinampStopCommand = 40047;
+// How Play ended.
+enum class PlayStart {
+    Started,
+    NoPlayerPath,  // nothing started, and the player path is blank
+    Failed,        // nothing started: the path's program cannot be run, or a quote is left open
+};
 
 class PlayerOperations {
 public:
@@ -22,28 +25,31 @@ public:
     // prefers the player named like the program it starts.
     PlayerOperations(PlayerLink& link, std::function<std::string()> playerPath);
 
-    void FindWinamp();
-    // 1 while a song is playing, otherwise 0.
-    int32_t WinampIsPlaying();
-    // Mode 0: the position in milliseconds; mode 1: the song's length in
-    // seconds (-1 when unknown). Any other mode asks nothing and answers 0.
-    int64_t WinampOutputTime(int32_t mode);
-    // The pause and stop ids reach the player; it has no other buttons here.
-    void WinampCommand(int32_t id);
-    void WinampPause();
-    void WinampStop();
+    // Whether a song is playing (a paused one is not).
+    bool IsPlaying();
+    // How far the current song has played, in milliseconds.
+    int64_t PositionMs();
+    // The current song's length in whole seconds, -1 when the player does not know it.
+    int64_t LengthSeconds();
+    // The player's pause button: pauses a playing song, resumes a paused one.
+    void Pause();
+    void Stop();
+    // Stops a playing song (not a paused one), then starts the player path
+    // with `song` as its last argument; an empty `song` adds none. The
+    // program runs detached, and no shell takes part.
+    PlayStart Play(const std::string& song);
     // The gauge's reading, never waiting on the player: what the link last
     // heard of it (see PlayerLink::LatestProgress).
     std::optional<PlayerProgress> LatestProgress();
 
 private:
+    // The player path's program name, for the search.
+    std::string NameHint() const;
+    // Searches for the player; the link's next call goes to the one found.
+    PlayerLink& Found();
+
     PlayerLink& link_;
     std::function<std::string()> playerPath_;
 };
-
-// The name the search prefers for a player path: the base name of the
-// program it starts ("/opt/My Player/play" --enqueue gives "play"); empty
-// when the path has no words.
-std::string PlayerNameHint(const std::string& playerPath);
 
 } // namespace pellucon

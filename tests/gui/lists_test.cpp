@@ -3,10 +3,10 @@
 
 #include "WindowFixture.h"
 
+#include "browse/FolderEntries.h"
 #include "gui/DirectoryListBox.h"
 #include "gui/DriveComboBox.h"
 #include "gui/FileListBox.h"
-#include "platform/FolderEntries.h"
 
 #include <QLabel>
 #include <QPushButton>

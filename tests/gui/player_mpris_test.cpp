@@ -7,8 +7,8 @@
 
 #include "gui/FileListBox.h"
 #include "gui/PlayerHandlers.h"
-#include "player/MprisLink.h"
-#include "player/mpris/FakePlayer.h"
+#include "mpris/FakePlayer.h"
+#include "mpris/MprisLink.h"
 
 #include <QElapsedTimer>
 #include <QProgressBar>

@@ -1,8 +1,10 @@
 #include "player/PlayerOperations.h"
+#include "player/PlayerPath.h"
 #include "player/Progress.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,12 @@ namespace {
 class RecordingLink final : public PlayerLink {
 public:
     void Find(const std::string& hint) override { calls.push_back("Find " + hint); }
-    int32_t IsPlaying() override { calls.push_back("IsPlaying"); return 1; }
+    int32_t IsPlaying() override { calls.push_back("IsPlaying"); return playing; }
     int64_t PositionMs() override { calls.push_back("PositionMs"); return 90000; }
     int64_t LengthSeconds() override { calls.push_back("LengthSeconds"); return 180; }
     void PressPause() override { calls.push_back("PressPause"); }
     void PressStop() override { calls.push_back("PressStop"); }
+    int32_t playing = 1;  // 0 stands for stopped and for paused alike
     std::vector<std::string> calls;
 };
 
@@ -29,12 +32,12 @@ TEST(PlayerOperations, EverySearchComesFirstAndPrefersThePlayerPathsProgram)
     std::string path = "/usr/bin/mpv --no-video";
     PlayerOperations player(link, [&] { return path; });
 
-    EXPECT_EQ(player.WinampIsPlaying(), 1);
-    EXPECT_EQ(player.WinampOutputTime(0), 90000);
-    EXPECT_EQ(player.WinampOutputTime(1), 180);
-    player.WinampPause();
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.PositionMs(), 90000);
+    EXPECT_EQ(player.LengthSeconds(), 180);
+    player.Pause();
     path = "'/opt/My Player/vlc' --enqueue";  // read afresh at every search
-    player.WinampStop();
+    player.Stop();
     EXPECT_EQ(link.calls, (Calls{"Find mpv", "IsPlaying", "Find mpv", "PositionMs", "Find mpv",
                                  "LengthSeconds", "Find mpv", "PressPause", "Find vlc", "PressStop"}));
 }
@@ -51,18 +54,61 @@ TEST(PlayerOperations, LatestProgressOfALinkThatNeverWaitsIsAskedAtOnce)
     EXPECT_EQ(PlayerOperations(none, {}).LatestProgress(), PlayerProgress{});
 }
 
-TEST(PlayerOperations, UnknownModesAndCommandsSendNothing)
+TEST(PlayerOperations, PlayStopsAPlayingSongFirstButNotAPausedOne)
 {
     RecordingLink link;
-    PlayerOperations player(link, [] { return std::string("xdg-open"); });
-    EXPECT_EQ(player.WinampOutputTime(2), 0);
-    EXPECT_EQ(player.WinampOutputTime(-1), 0);
-    player.WinampCommand(40045);
-    player.WinampCommand(kWinampStopCommand);
-    EXPECT_EQ(link.calls, (Calls{"Find xdg-open", "Find xdg-open", "Find xdg-open", "Find xdg-open", "PressStop"}));
+    PlayerOperations player(link, [] { return std::string("true --x"); });
+    EXPECT_EQ(player.Play("/music/a.mp3"), PlayStart::Started);
+    EXPECT_EQ(link.calls, (Calls{"Find true", "IsPlaying", "Find true", "PressStop"}));
+
+    link.calls.clear();
+    link.playing = 0;
+    EXPECT_EQ(player.Play("/music/a.mp3"), PlayStart::Started);
+    EXPECT_EQ(link.calls, (Calls{"Find true", "IsPlaying"}));
 }
 
-TEST(PlayerOperations, NameHintIsTheProgramsBaseName)
+TEST(PlayerOperations, PlayTellsABlankPlayerPathFromOneThatCannotStart)
+{
+    const struct {
+        const char* path;
+        PlayStart start;
+    } cases[] = {
+        {"true", PlayStart::Started},
+        {"", PlayStart::NoPlayerPath},
+        {" \t\n ", PlayStart::NoPlayerPath},
+        {"\r", PlayStart::NoPlayerPath},  // a word, but no program's name
+        {"/no/such/player --x", PlayStart::Failed},
+        {"'/usr/bin/env", PlayStart::Failed},  // the quote is left open
+        {"true 'x", PlayStart::Failed},
+    };
+    for (const auto& c : cases) {
+        NoPlayerLink none;
+        EXPECT_EQ(PlayerOperations(none, [&] { return std::string(c.path); }).Play("/music/a.mp3"), c.start)
+            << c.path;
+    }
+}
+
+TEST(PlayerPath, PlayCommandLineEndsInTheSongAsOneArgument)
+{
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* path;
+        const char* song;
+        std::optional<Words> argv;
+    } cases[] = {
+        {"xdg-open", "/m/a.mp3", Words{"xdg-open", "/m/a.mp3"}},
+        {"'/opt/My Player/play' --enqueue \"two words\"", "/m/it's \"q\" & `x` *.mp3",
+         Words{"/opt/My Player/play", "--enqueue", "two words", "/m/it's \"q\" & `x` *.mp3"}},
+        {"mpv", "/m/a; touch pwned.mp3", Words{"mpv", "/m/a; touch pwned.mp3"}},
+        {"mpv --no-video", "", Words{"mpv", "--no-video"}},  // no current file: the player alone
+        {"  ", "/m/a.mp3", std::nullopt},
+        {"'open quote", "/m/a.mp3", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayCommandLine(c.path, c.song), c.argv) << c.path << " | " << c.song;
+}
+
+TEST(PlayerPath, NameHintIsTheProgramsBaseName)
 {
     const struct {
         const char* path;
@@ -84,11 +130,11 @@ TEST(PlayerOperations, NoPlayerLinkAnswersZero)
 {
     NoPlayerLink link;
     PlayerOperations player(link, {});
-    EXPECT_EQ(player.WinampIsPlaying(), 0);
-    EXPECT_EQ(player.WinampOutputTime(0), 0);
-    EXPECT_EQ(player.WinampOutputTime(1), 0);
-    player.WinampPause();
-    player.WinampStop();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.PositionMs(), 0);
+    EXPECT_EQ(player.LengthSeconds(), 0);
+    player.Pause();
+    player.Stop();
 }
 
 TEST(Progress, PercentOfTheSongPlayed)

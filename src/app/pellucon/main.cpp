@@ -1,7 +1,7 @@
 // pellucon: the main window and its event loop; closing the window ends the program.
 
 #include "gui/Application.h"
-#include "player/MprisLink.h"
+#include "mpris/MprisLink.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
 

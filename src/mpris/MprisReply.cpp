@@ -1,4 +1,4 @@
-#include "player/MprisReply.h"
+#include "mpris/MprisReply.h"
 
 #include <QDBusArgument>
 #include <QDBusError>

@@ -1,7 +1,7 @@
 // The drive box's rules over plain mount values: which mounts are shown, how
 // they are labelled and ordered, and which one holds a folder.
 
-#include "platform/MountRules.h"
+#include "browse/MountRules.h"
 
 #include <gtest/gtest.h>
 

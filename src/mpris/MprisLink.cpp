@@ -1,6 +1,6 @@
-#include "player/MprisLink.h"
+#include "mpris/MprisLink.h"
 
-#include "player/MprisReply.h"
+#include "mpris/MprisReply.h"
 
 #include <QAtomicInt>
 #include <QDBusPendingCallWatcher>

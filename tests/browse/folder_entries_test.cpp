@@ -1,7 +1,7 @@
 // What the folder list and the file list show of a folder: the mask rule,
 // hidden names left out, the order, and the path helpers beside them.
 
-#include "platform/FolderEntries.h"
+#include "browse/FolderEntries.h"
 
 #include "platform/IoError.h"
 #include "support/TestFiles.h"

@@ -1,8 +1,8 @@
 // The MPRIS link against fake players on a private session bus.
 
-#include "player/mpris/FakePlayer.h"
+#include "mpris/FakePlayer.h"
 
-#include "player/MprisLink.h"
+#include "mpris/MprisLink.h"
 
 #include <QDBusVariant>
 #include <QElapsedTimer>

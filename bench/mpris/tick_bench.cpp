@@ -11,8 +11,8 @@
 
 #include "gui/MainWindow.h"
 #include "gui/PlayerHandlers.h"
-#include "player/MprisLink.h"
-#include "player/mpris/FakePlayer.h"
+#include "mpris/FakePlayer.h"
+#include "mpris/MprisLink.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/FolderEntries.h"
+#include "browse/FolderEntries.h"
 
 #include "platform/FolderListing.h"
 

@@ -1,4 +1,4 @@
-#include "platform/MountRules.h"
+#include "browse/MountRules.h"
 
 #include <algorithm>
 #include <set>
