@@ -36,26 +36,38 @@ Control* Find(QWidget& form, const char* name)
 constexpr std::array<const char*, kTagFieldCount> kFieldNames = {"Edit1", "Edit2",     "Edit3",
                                                                  "Edit4", "RichEdit1", "Edit5"};
 
+// A check box of the editor and the model's value it shows and sets.
+struct TBoxBinding {
+    const char* name;
+    bool (TTagEditorModel::*checked)() const;
+    void (TTagEditorModel::*set)(bool checked);
+};
+constexpr std::array<TBoxBinding, 4> kBoxes = {{
+    {"Permission", &TTagEditorModel::permissionChecked, &TTagEditorModel::SetPermission},
+    {"Rename", &TTagEditorModel::renameChecked, &TTagEditorModel::SetRename},
+    {"flname", &TTagEditorModel::withArtist, &TTagEditorModel::SetWithArtist},
+    {"decyr", &TTagEditorModel::decodeCyrillic, &TTagEditorModel::SetDecodeCyrillic},
+}};
+constexpr std::size_t kPermission = 0;
+
 } // namespace
 
 TTagHandlers::Controls TTagHandlers::FindControls(QWidget& form)
 {
     Controls c;
+    static_assert(std::tuple_size_v<decltype(c.boxes)> == kBoxes.size());
     c.Form1 = &form;
     c.FileListBox1 = Find<TFileListBox>(form, "FileListBox1");
     for (std::size_t i = 0; i < kTagFieldCount; ++i) {
         c.fields[i] = Find<QLineEdit>(form, kFieldNames[i]);
         c.Change[i] = Find<QCheckBox>(form, ("Change" + std::to_string(i + 1)).c_str());
     }
+    for (std::size_t i = 0; i < kBoxes.size(); ++i)
+        c.boxes[i] = Find<QCheckBox>(form, kBoxes[i].name);
     c.Edit8 = Find<QLineEdit>(form, "Edit8");
-    c.Permission = Find<QCheckBox>(form, "Permission");
-    c.Rename = Find<QCheckBox>(form, "Rename");
-    c.flname = Find<QCheckBox>(form, "flname");
-    c.decyr = Find<QCheckBox>(form, "decyr");
     c.Stereo = Find<QLabel>(form, "Stereo");
     c.kbps = Find<QLabel>(form, "kbps");
     c.Label1 = Find<QLabel>(form, "Label1");
-    c.Button3 = Find<QPushButton>(form, "Button3");
     c.Save = Find<QPushButton>(form, "Save");
     c.player = {Find<QPushButton>(form, "Play"), Find<QPushButton>(form, "Stop"), Find<QPushButton>(form, "Pause")};
     c.Percents = Find<QProgressBar>(form, "Percents");
@@ -73,9 +85,9 @@ TTagHandlers::TTagHandlers(PlayerOperations& player, QWidget& form)
     })
     , marks_(new TFieldMarks(this))
 {
-    // The boxes that the stored settings may have checked before this.
-    model_.SetWithArtist(c_.flname->isChecked());
-    model_.SetDecodeCyrillic(c_.decyr->isChecked());
+    // The boxes as they start: the stored settings may have checked some.
+    for (std::size_t i = 0; i < kBoxes.size(); ++i)
+        (model_.*kBoxes[i].set)(c_.boxes[i]->isChecked());
     for (std::size_t i = 0; i < kTagFieldCount; ++i)
         marks_->Watch(c_.fields[i], static_cast<TTagField>(i) != TTagField::Copyright &&
                                         static_cast<TTagField>(i) != TTagField::FileText);
@@ -92,14 +104,10 @@ void TTagHandlers::ConnectControls()
             Apply([&] { model_.SetText(static_cast<TTagField>(i), text.toStdString()); });
         });
     }
-    connect(c_.Permission, &QCheckBox::toggled, this,
-            [this](bool checked) { Apply([&] { model_.SetPermission(checked); }); });
-    connect(c_.Rename, &QCheckBox::toggled, this, [this](bool checked) { Apply([&] { model_.SetRename(checked); }); });
-    connect(c_.flname, &QCheckBox::toggled, this,
-            [this](bool checked) { Apply([&] { model_.SetWithArtist(checked); }); });
-    connect(c_.decyr, &QCheckBox::toggled, this,
-            [this](bool checked) { Apply([&] { model_.SetDecodeCyrillic(checked); }); });
-    connect(c_.Button3, &QPushButton::clicked, this, &TTagHandlers::SelectAllClick);
+    for (std::size_t i = 0; i < kBoxes.size(); ++i)
+        connect(c_.boxes[i], &QCheckBox::toggled, this,
+                [this, set = kBoxes[i].set](bool checked) { Apply([&] { (model_.*set)(checked); }); });
+    connect(Find<QPushButton>(*c_.Form1, "Button3"), &QPushButton::clicked, this, &TTagHandlers::SelectAllClick);
     connect(c_.Save, &QPushButton::clicked, this, &TTagHandlers::SaveAllClick);
 }
 
@@ -134,11 +142,9 @@ void TTagHandlers::ShowModel()
         c_.Change[row]->setChecked(model_.changeChecked(row));
         c_.Change[row]->setEnabled(model_.changeEnabled(row));
     }
-    c_.Permission->setChecked(model_.permissionChecked());
-    c_.Permission->setEnabled(model_.permissionEnabled());
-    c_.Rename->setChecked(model_.renameChecked());
-    c_.flname->setChecked(model_.withArtist());
-    c_.decyr->setChecked(model_.decodeCyrillic());
+    for (std::size_t i = 0; i < kBoxes.size(); ++i)
+        c_.boxes[i]->setChecked((model_.*kBoxes[i].checked)());
+    c_.boxes[kPermission]->setEnabled(model_.permissionEnabled());
     c_.Save->setEnabled(model_.saveEnabled());
     for (QPushButton* button : c_.player)
         button->setEnabled(model_.playerEnabled());

@@ -44,23 +44,19 @@ public:
     const TTagEditorModel& model() const { return model_; }
 
 private:
-    // The tag editor's controls, named as their object names.
+    // The tag editor's controls, found by their object names.
     struct Controls {
         QWidget* Form1 = nullptr;  // the window, for repainting during a save
         TFileListBox* FileListBox1 = nullptr;
         std::array<QLineEdit*, kTagFieldCount> fields{};  // in TTagField order
+        std::array<QCheckBox*, kTagFieldCount> Change{};  // the change boxes, by row
+        std::array<QCheckBox*, 4> boxes{};                // Permission, Rename, flname, decyr
         QLineEdit* Edit8 = nullptr;                        // the proposed file name
-        std::array<QCheckBox*, kTagFieldCount> Change{};
-        QCheckBox* Permission = nullptr;
-        QCheckBox* Rename = nullptr;
-        QCheckBox* flname = nullptr;
-        QCheckBox* decyr = nullptr;
         QLabel* Stereo = nullptr;
         QLabel* kbps = nullptr;
-        QLabel* Label1 = nullptr;
-        QPushButton* Button3 = nullptr;  // "Select All"
+        QLabel* Label1 = nullptr;                          // "kbps"
+        std::array<QPushButton*, 3> player{};             // Play, Stop, Pause
         QPushButton* Save = nullptr;
-        std::array<QPushButton*, 3> player{};  // Play, Stop, Pause
         QProgressBar* Percents = nullptr;
         QStatusBar* StatusBar1 = nullptr;
         QTimer* Timer1 = nullptr;
