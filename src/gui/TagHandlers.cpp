@@ -88,9 +88,11 @@ TTagHandlers::TTagHandlers(PlayerOperations& player, QWidget& form)
     // The boxes as they start: the stored settings may have checked some.
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
         (model_.*kBoxes[i].set)(c_.boxes[i]->isChecked());
-    for (std::size_t i = 0; i < kTagFieldCount; ++i)
-        marks_->Watch(c_.fields[i], static_cast<TTagField>(i) != TTagField::Copyright &&
-                                        static_cast<TTagField>(i) != TTagField::FileText);
+    for (std::size_t i = 0; i < kTagFieldCount; ++i) {
+        // The four texts an ID3v1 tag holds are 30 bytes wide.
+        const auto field = static_cast<TTagField>(i);
+        marks_->Watch(c_.fields[i], field != TTagField::Copyright && field != TTagField::FileText);
+    }
     ConnectControls();
 }
 

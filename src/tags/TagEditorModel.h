@@ -3,8 +3,8 @@
 // the six change boxes and the other boxes of the editor, the proposed file
 // name, the channel of the last VQF file shown, and which fields, boxes and
 // buttons are enabled. The window hands every click and edit in and then
-// shows what the model holds; the command line and the tests drive the same
-// rules without a display.
+// shows what the model holds; the tests drive the same rules without a
+// display.
 //
 // A setter given the value the model already holds changes nothing, as a
 // check box that is set to its own state reports no click: the window's

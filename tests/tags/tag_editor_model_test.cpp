@@ -329,18 +329,19 @@ TEST(TagEditorModel, TheChannelShownIsTheChannelSaved)
 TEST(TagEditorModel, EditsTakeTheCheckedFieldsInTheCodePage)
 {
     const std::array<std::string, kTagFieldCount> typed = {"Café", "Щука", "Album", "(c)", "Comment", "stored"};
-    auto typeAll = [&](TTagEditorModel& model) {
+    // Every field typed; title, artist, copyright and FILE checked.
+    auto typeAll = [&](TTagEditorModel& model, bool check) {
         for (std::size_t i = 0; i < kTagFieldCount; ++i)
             model.SetText(static_cast<TTagField>(i), typed[i]);
         for (const std::size_t row : {std::size_t{0}, std::size_t{1}, kCopyrightRow, kFileRow})
-            model.SetChangeBox(row, true);
+            model.SetChangeBox(row, check);
     };
     Editor e;
-    for (std::size_t i = 0; i < kTagFieldCount; ++i)
-        e.model.SetText(static_cast<TTagField>(i), typed[i]);
+    typeAll(e.model, false);
     EXPECT_EQ(e.model.Edits().title, std::nullopt);
+    EXPECT_EQ(e.model.Edits().fileChunk, std::nullopt);
 
-    typeAll(e.model);
+    typeAll(e.model, true);
     e.model.SetPermission(true);
     TTagEdits edits = e.model.Edits();
     EXPECT_EQ(edits.title, std::optional<std::string>("Caf?"));  // Windows-1251 has no é
@@ -360,7 +361,7 @@ TEST(TagEditorModel, EditsTakeTheCheckedFieldsInTheCodePage)
 
     Editor western;
     western.model.SetCodePage(TCodePage::Cp1252);
-    typeAll(western.model);
+    typeAll(western.model, true);
     edits = western.model.Edits();
     EXPECT_EQ(edits.title, std::optional<std::string>("Caf\xE9"));
     EXPECT_EQ(edits.artist, std::optional<std::string>("????"));
