@@ -144,11 +144,7 @@ const std::string& TForm1::fileListMask() const
 
 void TForm1::ConnectHandlers()
 {
-    tagHandlers_ = new TTagHandlers(player_,
-                                    {this, FileListBox1, Edit1, Edit2, Edit3, Edit4, RichEdit1, Edit5, Edit8,
-                                     Change, Permission, Rename, flname, decyr, Stereo, kbps, Label1, Button3,
-                                     Save, Play, Stop, Pause, Percents, StatusBar1, Timer1},
-                                    this);
+    tagHandlers_ = new TTagHandlers(player_, *this);
     connect(DriveComboBox1, &TDriveComboBox::changed, this, &TForm1::DriveComboBox1Change);
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TForm1::DirectoryListBox1Change);
     connect(Mask, &TRadioGroup::clicked, this, &TForm1::ChangeMask);

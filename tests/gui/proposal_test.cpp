@@ -17,6 +17,7 @@ class ProposalTest : public QObject {
 private slots:
     void followsTitleArtistAndBoxes();
     void noCurrentFileKeepsTheField();
+    void aSelectedFileWithoutTitleProposesNothing();
 };
 
 void ProposalTest::followsTitleArtistAndBoxes()
@@ -75,6 +76,28 @@ void ProposalTest::noCurrentFileKeepsTheField()
     Control<QLineEdit>(*form, "Edit1")->setText("Song");
     Control<QCheckBox>(*form, "flname")->setChecked(true);
     QCOMPARE(proposal->text(), QString());
+}
+
+void ProposalTest::aSelectedFileWithoutTitleProposesNothing()
+{
+    WindowPlace place;
+    WriteBytes(place.music() + "/a.mp3", Mp3Bytes(500, Id3Texts{"Song", "", "", ""}));
+    WriteBytes(place.music() + "/b.mp3", Mp3Bytes(500));
+    auto form = StartWindow();
+    auto* files = Control<TFileListBox>(*form, "FileListBox1");
+    auto* proposal = Control<QLineEdit>(*form, "Edit8");
+    auto select = [&](int row) {
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(row)).center());
+    };
+    // Neither a bare extension nor the previous file's name: nothing.
+    for (const bool withArtist : {false, true}) {
+        Control<QCheckBox>(*form, "flname")->setChecked(withArtist);
+        select(0);
+        QCOMPARE(proposal->text(), QString(withArtist ? " - Song.mp3" : "Song.mp3"));
+        select(1);
+        QCOMPARE(proposal->text(), QString());
+    }
+    QVERIFY(place.errors.isEmpty());
 }
 
 QTEST_MAIN(ProposalTest)
