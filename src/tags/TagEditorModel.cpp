@@ -52,8 +52,9 @@ void TTagEditorModel::SelectionChanged()
         ShowMp3(read);
     else if (read.type == TSongFileType::VQF)
         ShowVqf(read);
-    // A newly shown file has no earlier proposal of its own to keep.
-    proposal_ = ComposedProposal(read.type).value_or(std::string());
+    // A newly shown file shows the name its own texts compose, even a bare
+    // extension: the same text a save puts there.
+    proposal_ = read.type == TSongFileType::Neither ? std::string() : ComposedName(read.type);
 }
 
 void TTagEditorModel::ShowNoFile()
@@ -230,7 +231,13 @@ std::optional<std::string> TTagEditorModel::ComposedProposal(TSongFileType type)
     const std::string& artist = text(TTagField::Artist);
     if (type == TSongFileType::Neither || (title.empty() && (!withArtist_ || artist.empty())))
         return std::nullopt;
-    return ComposeFileName(title, artist, withArtist_, decodeCyrillic_) + LowerCaseExtension(type);
+    return ComposedName(type);
+}
+
+std::string TTagEditorModel::ComposedName(TSongFileType type) const
+{
+    return ComposeFileName(text(TTagField::Title), text(TTagField::Artist), withArtist_, decodeCyrillic_) +
+           LowerCaseExtension(type);
 }
 
 void TTagEditorModel::ProposalEdited()

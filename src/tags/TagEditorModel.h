@@ -112,6 +112,8 @@ private:
     // of the type; none for a file of neither type, and none while the title
     // (and, with the artist, the artist too) is empty.
     std::optional<std::string> ComposedProposal(TSongFileType type) const;
+    // The title and artist composed as the boxes say, with the type's extension.
+    std::string ComposedName(TSongFileType type) const;
     // An edit of the title or artist, or a click on the boxes that steer the
     // name: the proposal follows while a song file is current; when there is
     // no name to propose, the last proposal stays.

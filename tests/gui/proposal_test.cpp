@@ -17,7 +17,7 @@ class ProposalTest : public QObject {
 private slots:
     void followsTitleArtistAndBoxes();
     void noCurrentFileKeepsTheField();
-    void aSelectedFileWithoutTitleProposesNothing();
+    void aSelectedFileWithoutTitleShowsItsBareName();
 };
 
 void ProposalTest::followsTitleArtistAndBoxes()
@@ -78,7 +78,7 @@ void ProposalTest::noCurrentFileKeepsTheField()
     QCOMPARE(proposal->text(), QString());
 }
 
-void ProposalTest::aSelectedFileWithoutTitleProposesNothing()
+void ProposalTest::aSelectedFileWithoutTitleShowsItsBareName()
 {
     WindowPlace place;
     WriteBytes(place.music() + "/a.mp3", Mp3Bytes(500, Id3Texts{"Song", "", "", ""}));
@@ -89,13 +89,14 @@ void ProposalTest::aSelectedFileWithoutTitleProposesNothing()
     auto select = [&](int row) {
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(row)).center());
     };
-    // Neither a bare extension nor the previous file's name: nothing.
+    // A selection shows the name of the file's own texts, never the previous
+    // file's name, even when that is a bare extension.
     for (const bool withArtist : {false, true}) {
         Control<QCheckBox>(*form, "flname")->setChecked(withArtist);
         select(0);
         QCOMPARE(proposal->text(), QString(withArtist ? " - Song.mp3" : "Song.mp3"));
         select(1);
-        QCOMPARE(proposal->text(), QString());
+        QCOMPARE(proposal->text(), QString(withArtist ? " - .mp3" : ".mp3"));
     }
     QVERIFY(place.errors.isEmpty());
 }

@@ -75,10 +75,10 @@ TEST(TagEditorModel, SelectionShowsTheCurrentFile)
         {"tagged MP3: trimmed texts; copyright and FILE locked whatever their boxes", dir / "tagged.mp3", true, true,
          {"Four", "Two", "Album", "", "Comment", ""}, "128", true, "", false, false, false, false, false, "Four.mp3",
          true},
-        {"untagged MP3 still shows its bit rate, and proposes no name", dir / "bare.MP3", false, false,
-         {"", "", "", "", "", ""}, "128", true, "", false, false, false, false, false, "", true},
+        {"untagged MP3 still shows its bit rate, and its bare name", dir / "bare.MP3", false, false,
+         {"", "", "", "", "", ""}, "128", true, "", false, false, false, false, false, ".mp3", true},
         {"no MPEG audio: empty texts, no bit rate", dir / "noaudio.mp3", false, false, {"", "", "", "", "", ""}, "",
-         false, "", false, false, false, false, false, "", true},
+         false, "", false, false, false, false, false, ".mp3", true},
         {"VQF: six texts, 0x61 is 96, FILE checks Permission; boxes off lock Edit4 and Edit5", dir / "song.VQF",
          false, false, {"V title", "V author", "", "V (c)", "V comment", "stored"}, "96", true, "Stereo", true, true,
          false, false, true, "V title.vqf", false},
@@ -276,7 +276,7 @@ TEST(TagEditorModel, ProposalFollowsTheTextsWhileASongFileIsCurrent)
     EXPECT_EQ(e.model.proposal(), "Band - Shuka.mp3");
 }
 
-TEST(TagEditorModel, AFileWithoutTitleShowsNoProposal)
+TEST(TagEditorModel, ASelectedFileShowsTheNameOfItsOwnTexts)
 {
     const test::TempDir dir;
     WriteBytes(dir / "named.mp3", Mp3Bytes(500, Id3Texts{"Song", "Band", "", ""}));
@@ -288,11 +288,16 @@ TEST(TagEditorModel, AFileWithoutTitleShowsNoProposal)
         e.model.SetWithArtist(withArtist);
         e.Select(dir / "named.mp3");
         ASSERT_NE(e.model.proposal(), "");
-        // Not ".mp3", nor " - .mp3", nor the previous file's name.
+        // A selection composes without the edit's rule: an untagged file shows
+        // its bare name, never the previous file's.
         e.Select(dir / "bare.mp3");
-        EXPECT_EQ(e.model.proposal(), "");
+        EXPECT_EQ(e.model.proposal(), withArtist ? " - .mp3" : ".mp3");
         e.Select(dir / "artist only.vqf");
-        EXPECT_EQ(e.model.proposal(), withArtist ? "Band - .vqf" : "");
+        EXPECT_EQ(e.model.proposal(), withArtist ? "Band - .vqf" : ".vqf");
+        // An edit that leaves no name keeps the last proposal.
+        e.model.SetText(TTagField::Title, "New");
+        e.model.SetText(TTagField::Title, "");
+        EXPECT_EQ(e.model.proposal(), withArtist ? "Band - .vqf" : "New.vqf");
     }
 }
 
