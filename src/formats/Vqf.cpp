@@ -198,8 +198,7 @@ private:
 void RewriteThroughCopy(const std::string& songPath, int64_t oldLength, const std::string& header,
                         const VqfProgress& progress)
 {
-    // The copy goes through the safe writer under a name of its own beside
-    // the song (song-incomplete.vqf, see VqfIncompletePath): a
+    // The copy goes through the safe writer under its documented name: a
     // song reached through the user's own link has the link's target
     // replaced, keeping its owner, group and permissions; a read-only file is
     // refused as an in-place write would be; a user's own file that happens to

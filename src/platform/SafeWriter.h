@@ -32,9 +32,8 @@ enum class SafeWriteStep {
 struct SafeWriteOptions {
     // Permissions of a file that does not exist yet; the umask applies.
     unsigned newFileMode = 0666;
-    // A temporary name of the caller's choosing instead of an unnamed file:
-    // given the target's file name, answers the name of the copy in the same
-    // folder.
+    // A documented temporary name instead of an unnamed file: given the
+    // target's file name, answers the name of the copy in the same folder.
     // The copy is created exclusively (an existing file of that name is never
     // touched: "I/O error 17") and removed when the write fails.
     std::function<std::string(const std::string& targetName)> temporaryName;
