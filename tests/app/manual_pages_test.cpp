@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellucon {
@@ -32,18 +32,29 @@ std::string PageText(const std::string& program)
     return page;
 }
 
-// The option words of a line: "-h", "--no-sort", not the hyphens of words
-// such as "UTF-8" or "pellucon-list".
-std::set<std::string> OptionWords(const std::string& line, const std::regex& pattern)
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsWordChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '-'; }
+
+// The option words of a text: "-h", "--no-sort" (long ones alone when
+// `longOnly`), each at the start of a word or after a quote or bracket; not
+// the hyphens inside words such as "UTF-8" or "pellucon-list".
+std::set<std::string> OptionWords(const std::string& text, bool longOnly)
 {
     std::set<std::string> words;
-    for (std::sregex_iterator it(line.begin(), line.end(), pattern), end; it != end; ++it)
-        words.insert((*it)[2].str());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool starts = at == 0 || std::string_view(" \t\n\"([").find(text[at - 1]) != std::string_view::npos;
+        const std::size_t dashes = text.compare(at, 2, "--") == 0 ? 2 : text[at] == '-' ? 1 : 0;
+        if (!starts || dashes == 0 || (longOnly && dashes == 1) || at + dashes >= text.size()
+            || !IsLetter(text[at + dashes]))
+            continue;
+        std::size_t end = at + dashes;
+        while (end < text.size() && IsWordChar(text[end]))
+            ++end;
+        words.insert(text.substr(at, end - at));
+        at = end;
+    }
     return words;
 }
-
-const std::regex kAnyOption(R"((^|[\s"(\[])(--?[A-Za-z][A-Za-z0-9-]*))");
-const std::regex kLongOption(R"((^|[\s"(\[])(--[A-Za-z][A-Za-z0-9-]*))");
 
 // The options the OPTIONS section describes: those of the tag lines that
 // follow .TP and .TQ.
@@ -61,7 +72,7 @@ std::set<std::string> DescribedOptions(const std::string& page)
         if (!inOptions)
             continue;
         if (tagLine) {
-            described.merge(OptionWords(line, kAnyOption));
+            described.merge(OptionWords(line, false));
             tagLine = false;
         }
         tagLine = line == ".TP" || line == ".TQ";
@@ -96,7 +107,7 @@ TEST(ManualPages, NoLongOptionTheProgramLacks)
     for (const ProgramCase& p : Programs()) {
         SCOPED_TRACE(p.program);
         const std::set<std::string> table(p.options.begin(), p.options.end());
-        for (const std::string& option : OptionWords(PageText(p.program), kLongOption))
+        for (const std::string& option : OptionWords(PageText(p.program), true))
             EXPECT_TRUE(table.count(option)) << option << " is named on the page but is no option";
     }
 }
