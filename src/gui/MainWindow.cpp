@@ -13,6 +13,7 @@
 #include "gui/PlayerHandlers.h"
 #include "gui/ProgressPainter.h"
 #include "gui/RadioGroup.h"
+#include "gui/SettingControls.h"
 #include "gui/TagCodePageMenu.h"
 #include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
@@ -61,26 +62,6 @@ std::string StartFolder()
         ShowErrorBox(error);
         return "/";
     }
-}
-
-// Setting a control to the value it already has runs nothing.
-void SetChecked(QCheckBox* box, bool checked)
-{
-    box->setChecked(checked);
-}
-
-void SetText(QComboBox* box, const std::string& text)
-{
-    const QString value = ToQString(text);
-    if (box->currentText() != value) {
-        box->setEditText(value);
-        box->lineEdit()->setCursorPosition(0);
-    }
-}
-
-std::string Text(const QComboBox* box)
-{
-    return box->currentText().toStdString();
 }
 
 } // namespace
@@ -215,60 +196,21 @@ void TForm1::Init()
         return;
     Guard([&] {
         if (settings_->IsCreated())
-            LoadStoredSettings(*settings_, [this](SettingId id, const SettingValue& value) { ApplySetting(id, value); });
+            LoadStoredSettings(*settings_, [this](const SettingDef& def, const SettingValue& value) { ApplySetting(def, value); });
         else
             StoreSettings(*settings_, CaptureSettings());
         SetCodePage(CodePageFromNumber(ReadCodePageSetting(*settings_)).value_or(kDefaultCodePage));
     });
 }
 
-void TForm1::ApplySetting(SettingId id, const SettingValue& value)
+void TForm1::ApplySetting(const SettingDef& def, const SettingValue& value)
 {
-    const int k = static_cast<int>(id);
-    auto in = [k](SettingId first, SettingId last) { return k >= static_cast<int>(first) && k <= static_cast<int>(last); };
-    auto index = [k](SettingId first) { return static_cast<size_t>(k - static_cast<int>(first)); };
-    switch (id) {
-    case SettingId::flname: SetChecked(flname, std::get<bool>(value)); return;
-    case SettingId::cyrillic: SetChecked(decyr, std::get<bool>(value)); return;
-    case SettingId::PathToWinamp: SetText(Edit6, std::get<std::string>(value)); return;
-    case SettingId::mask: Mask->setItemIndex(std::get<int32_t>(value)); return;
-    case SettingId::format: Format->setItemIndex(std::get<int32_t>(value)); return;
-    case SettingId::headers: SetChecked(headers, std::get<bool>(value)); return;
-    case SettingId::sort: SetChecked(Sort, std::get<bool>(value)); return;
-    case SettingId::fullname: SetChecked(Fullname, std::get<bool>(value)); return;
-    default: break;
-    }
-    const std::string& text = std::get<std::string>(value);
-    if (in(SettingId::song1, SettingId::song8))
-        SetText(song[index(SettingId::song1)], text);
-    else if (in(SettingId::schoice1, SettingId::schoice7))
-        SetText(schoice[index(SettingId::schoice1)], text);
-    else if (in(SettingId::title1, SettingId::title8))
-        SetText(title[index(SettingId::title1)], text);
-    else if (in(SettingId::tchoice1, SettingId::tchoice7))
-        SetText(tchoice[index(SettingId::tchoice1)], text);
+    ApplySettingControl(*this, def, value);
 }
 
 StoredSettings TForm1::CaptureSettings() const
 {
-    StoredSettings values;
-    values.flname = flname->isChecked();
-    values.cyrillic = decyr->isChecked();
-    values.PathToWinamp = Text(Edit6);
-    for (size_t i = 0; i < song.size(); ++i) {
-        values.song[i] = Text(song[i]);
-        values.title[i] = Text(title[i]);
-    }
-    for (size_t i = 0; i < schoice.size(); ++i) {
-        values.schoice[i] = Text(schoice[i]);
-        values.tchoice[i] = Text(tchoice[i]);
-    }
-    values.mask = Mask->itemIndex();
-    values.format = Format->itemIndex();
-    values.headers = headers->isChecked();
-    values.sort = Sort->isChecked();
-    values.fullname = Fullname->isChecked();
-    return values;
+    return CaptureSettingControls(*this);
 }
 
 void TForm1::DriveComboBox1Change()
@@ -386,7 +328,7 @@ void TForm1::RestoreSettings()
 {
     Guard([&] {
         ApplyStoredSettings(StoredSettings::BuiltInDefaults(),
-                            [this](SettingId id, const SettingValue& value) { ApplySetting(id, value); });
+                            [this](const SettingDef& def, const SettingValue& value) { ApplySetting(def, value); });
     });
 }
 

@@ -67,7 +67,7 @@ public:
 
     // Sets one control to a stored value, by the rule on changes made by the
     // program: a value that differs runs the control's handler.
-    void ApplySetting(SettingId id, const SettingValue& value);
+    void ApplySetting(const SettingDef& def, const SettingValue& value);
     // The 38 control values as they stand.
     StoredSettings CaptureSettings() const;
 

@@ -1,35 +1,46 @@
 #pragma once
-// The 38 stored values that mirror controls of the window: their ids in load
-// order, their names in the settings file and their kinds.
+// The 38 stored values that mirror controls of the window, one row each in
+// load order: the value's name in the settings file, its kind, its built-in
+// default, the member of StoredSettings that holds it and the object name of
+// the window's control that shows it. Everything that goes over all of them
+// (the store's reads and writes, the defaults, the window's apply and
+// capture) walks this table.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace pellucon {
 
-// The values in load order.
-enum class SettingId : int {
-    flname, cyrillic, PathToWinamp,
-    song1, song2, song3, song4, song5, song6, song7, song8,
-    schoice1, schoice2, schoice3, schoice4, schoice5, schoice6, schoice7,
-    title1, title2, title3, title4, title5, title6, title7, title8,
-    tchoice1, tchoice2, tchoice3, tchoice4, tchoice5, tchoice6, tchoice7,
-    mask, format, headers, sort, fullname,
-};
-inline constexpr int kSettingCount = 38;
+struct StoredSettings;
 
 enum class SettingKind { Boolean, Integer, String };
+// The alternatives in the order of SettingKind.
 using SettingValue = std::variant<bool, int32_t, std::string>;
+// Where a record holds one value.
+using SettingSlot = std::variant<bool*, int32_t*, std::string*>;
 
 struct SettingDef {
-    SettingId id;
-    const char* name;   // the value name in the file
+    const char* name;       // the value name in the file
     SettingKind kind;
+    SettingValue builtIn;   // "Restore default"
+    const char* control;    // the object name of the window's control
+    SettingSlot (*slot)(StoredSettings& values);  // the member that holds it
+
+    // The value as the record holds it.
+    SettingValue Get(const StoredSettings& values) const;
+    // A value of another kind raises std::bad_variant_access.
+    void Set(StoredSettings& values, const SettingValue& value) const;
 };
+
+inline constexpr int kSettingCount = 38;
 
 // All 38 in load order ("flname", "cyrillic", "PathToWinamp", "song1" ... "fullname").
 const std::array<SettingDef, kSettingCount>& SettingDefs();
+
+// The row of the value stored as `name`; std::out_of_range for a name no row has.
+const SettingDef& SettingNamed(std::string_view name);
 
 } // namespace pellucon

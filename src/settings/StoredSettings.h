@@ -1,6 +1,7 @@
 #pragma once
-// The 38 values that mirror controls of the window, their order, the built-in
-// defaults and the window's initial values; load from and store to the store.
+// The 38 values that mirror controls of the window (their table is
+// SettingDefs), the built-in defaults and the window's initial values; load
+// from and store to the store.
 
 #include "settings/SettingDefs.h"
 
@@ -27,19 +28,15 @@ struct StoredSettings {
     bool sort = false;
     bool fullname = false;
 
-    // "Restore default".
+    // "Restore default": each value's built-in default.
     static StoredSettings BuiltInDefaults();
     // The window's initial values: the defaults with "cyrillic" false.
     static StoredSettings WindowInitial();
 
-    SettingValue Get(SettingId id) const;
-    // A value of another kind than the id's raises std::bad_variant_access.
-    void Set(SettingId id, const SettingValue& value);
-
     bool operator==(const StoredSettings&) const = default;
 };
 
-using SettingApplier = std::function<void(SettingId id, const SettingValue& value)>;
+using SettingApplier = std::function<void(const SettingDef& def, const SettingValue& value)>;
 
 // Reads the 38 values one by one in load order and hands each to apply the
 // moment it is read; a failing read raises and stops the load there, with the
@@ -50,7 +47,8 @@ void LoadStoredSettings(SettingsStore& store, const SettingApplier& apply);
 // a settings file that cannot be read raises ERegistryException.
 StoredSettings ReadStoredSettings(SettingsStore& store);
 
-// Writes all 39 values, "created" = true fourth, in the stated order.
+// Writes all 39 values with one replacement of the file: the 38 in load
+// order, with "created" = true after the first three.
 void StoreSettings(SettingsStore& store, const StoredSettings& values);
 
 // Hands the 38 values of a record to apply in load order (the window's

@@ -1,6 +1,6 @@
 #pragma once
 // The last step of a run: "songs.htm" (HTML table from the user's templates)
-// or "songs.bbs" (79-column text list in code page 866), read from the list file.
+// or "songs.bbs" (79-column text list in code page 866 or 437), read from the list file.
 
 #include "songlist/GenerationRun.h"
 #include "songlist/ListFile.h"
@@ -20,7 +20,8 @@ std::string ChoiceText(const std::string& choice, const TSongRecord& record, int
 // they stand).
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers);
 
-// Maps Windows-1251 Cyrillic letters onto their code page 866 positions.
+// Maps the Windows-1251 letters А..я (0xC0..0xFF) onto their code page 866
+// positions; every other byte stays as it is, Ё and ё (0xA8, 0xB8) too.
 std::string DosCyrillic(std::string_view cp1251);
 
 // Writes OutputDir + "songs.bbs" (CR LF; code page 866, or 437 when the

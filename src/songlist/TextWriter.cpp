@@ -70,7 +70,7 @@ void PutRightAligned(BufferedOutput& out, std::string_view text, std::size_t wid
 // A record text in the list's code page. With Windows-1251 tags: UTF-8 to
 // Windows-1251, then its Cyrillic letters to their code page 866 places; with
 // Windows-1252 tags: UTF-8 to code page 437. A file name that is not UTF-8 is
-// taken as bytes of the tag code page, as the window shows it. Control
+// taken as bytes of the tag code page. Control
 // characters (a CR or LF would split the row, an ESC reach the reader's
 // terminal) become "?", one byte for one, so columns stay put.
 std::string ToDosText(std::string_view text, TCodePage page)

@@ -102,5 +102,25 @@ TEST(ListCommandLine, UsageErrors)
     }
 }
 
+// The help text is made from the option table: every option is named, a
+// pair shares one line, a short name stands first, names too wide for their
+// column put the help on the next line.
+TEST(ListCommandLine, HelpNamesEveryOptionOfTheTable)
+{
+    const std::string usage = UsageText();
+    for (const std::string& name : OptionNames(ListOptions()))
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    const std::string column(27, ' ');
+    for (const std::string& line : std::vector<std::string>{
+             "\n  --format html|text       write songs.htm (HTML) or songs.bbs (text)\n",
+             "\n  --headers, --no-headers  a header for each author, or none\n",
+             "\n  --fullname, --no-fullname\n" + column + "author shown as \"artist [album]\", or the artist alone\n",
+             "\n  --jobs N                 threads that read the songs (default: one per processor,\n" + column
+                 + "at most 8; 1 reads them one after another)\n",
+             "\n  -h, --help               show this text\n",
+         })
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
 } // namespace
 } // namespace pellucon

@@ -1,5 +1,5 @@
-// Every reader over small and damaged files: each answers or raises the
-// documented input/output error, nothing else, for files of 0 to 200 bytes.
+// Every reader over small and damaged files: each answers or raises
+// EInOutError with its input/output code, nothing else, for files of 0 to 200 bytes.
 
 #include "Fixtures.h"
 #include "formats/Id3v1.h"

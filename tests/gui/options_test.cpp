@@ -227,7 +227,7 @@ void OptionsTest::settingTheSameValueRunsNothing()
 
     // The values the window already shows: no handler runs at all.
     ApplyStoredSettings(StoredSettings::WindowInitial(),
-                        [&](SettingId id, const SettingValue& value) { form->ApplySetting(id, value); });
+                        [&](const SettingDef& def, const SettingValue& value) { form->ApplySetting(def, value); });
     song1->setText(song1->text());
     QCOMPARE(textChanges.count(), 0);
     QCOMPARE(toggles.count(), 0);
@@ -235,10 +235,10 @@ void OptionsTest::settingTheSameValueRunsNothing()
     QCOMPARE(form->fileListMask(), std::string("*.vqf;*.mp3"));
 
     // A value that differs runs the handler inside the change.
-    form->ApplySetting(SettingId::headers, false);
+    form->ApplySetting(SettingNamed("headers"), false);
     QCOMPARE(toggles.count(), 1);
     QCOMPARE(EnabledTemplateControls(*form, true), 0);
-    form->ApplySetting(SettingId::song1, std::string("x"));
+    form->ApplySetting(SettingNamed("song1"), std::string("x"));
     QCOMPARE(textChanges.count(), 1);
 }
 

@@ -20,6 +20,12 @@ using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
+// Where the value stands in load order, from 0.
+int32_t LoadPosition(std::string_view name)
+{
+    return static_cast<int32_t>(&SettingNamed(name) - SettingDefs().data());
+}
+
 class StoredSettingsTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -61,9 +67,9 @@ TEST(StoredSettingsRecord, GetAndSetReachTheirFields)
     StoredSettings s;
     for (const SettingDef& def : SettingDefs()) {
         switch (def.kind) {
-        case SettingKind::Boolean: s.Set(def.id, true); break;
-        case SettingKind::Integer: s.Set(def.id, static_cast<int32_t>(def.id) * 10); break;
-        case SettingKind::String: s.Set(def.id, std::string(def.name) + "!"); break;
+        case SettingKind::Boolean: def.Set(s, true); break;
+        case SettingKind::Integer: def.Set(s, LoadPosition(def.name) * 10); break;
+        case SettingKind::String: def.Set(s, std::string(def.name) + "!"); break;
         }
     }
     EXPECT_TRUE(s.flname && s.cyrillic && s.headers && s.sort && s.fullname);
@@ -73,14 +79,14 @@ TEST(StoredSettingsRecord, GetAndSetReachTheirFields)
     EXPECT_EQ(s.schoice[6], "schoice7!");
     EXPECT_EQ(s.title[3], "title4!");
     EXPECT_EQ(s.tchoice[0], "tchoice1!");
-    EXPECT_EQ(s.mask, static_cast<int32_t>(SettingId::mask) * 10);
-    EXPECT_EQ(s.format, static_cast<int32_t>(SettingId::format) * 10);
+    EXPECT_EQ(s.mask, LoadPosition("mask") * 10);
+    EXPECT_EQ(s.format, LoadPosition("format") * 10);
     for (const SettingDef& def : SettingDefs()) {
         if (def.kind == SettingKind::String) {
-            EXPECT_EQ(std::get<std::string>(s.Get(def.id)), std::string(def.name) + "!");
+            EXPECT_EQ(std::get<std::string>(def.Get(s)), std::string(def.name) + "!");
         }
     }
-    EXPECT_THROW(s.Set(SettingId::mask, std::string("2")), std::bad_variant_access);
+    EXPECT_THROW(SettingNamed("mask").Set(s, std::string("2")), std::bad_variant_access);
 }
 
 TEST_F(StoredSettingsTest, FirstRunStoreWritesAllValuesInOrder)
@@ -170,21 +176,21 @@ TEST_F(StoredSettingsTest, LoadAppliesEachValueInOrderAsItIsRead)
     stored.format = 1;
     StoreSettings(store, stored);
 
-    std::vector<SettingId> order;
+    std::vector<const SettingDef*> order;
     StoredSettings applied;
-    LoadStoredSettings(store, [&](SettingId id, const SettingValue& v) {
-        order.push_back(id);
-        applied.Set(id, v);
+    LoadStoredSettings(store, [&](const SettingDef& def, const SettingValue& v) {
+        order.push_back(&def);
+        def.Set(applied, v);
     });
     ASSERT_EQ(order.size(), static_cast<std::size_t>(kSettingCount));
     for (int i = 0; i < kSettingCount; ++i)
-        EXPECT_EQ(order[static_cast<std::size_t>(i)], SettingDefs()[static_cast<std::size_t>(i)].id);
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], &SettingDefs()[static_cast<std::size_t>(i)]);
     EXPECT_EQ(applied, stored);
 
-    std::vector<SettingId> restored;
-    ApplyStoredSettings(stored, [&](SettingId id, const SettingValue& v) {
-        restored.push_back(id);
-        EXPECT_EQ(v, stored.Get(id));
+    std::vector<const SettingDef*> restored;
+    ApplyStoredSettings(stored, [&](const SettingDef& def, const SettingValue& v) {
+        restored.push_back(&def);
+        EXPECT_EQ(v, def.Get(stored));
     });
     EXPECT_EQ(restored, order);
 }
@@ -192,11 +198,11 @@ TEST_F(StoredSettingsTest, LoadAppliesEachValueInOrderAsItIsRead)
 TEST_F(StoredSettingsTest, FailingReadStopsTheLoadAtThatValue)
 {
     StoreSettings(store, StoredSettings::BuiltInDefaults());
-    std::vector<SettingId> order;
+    std::vector<std::string> order;
     try {
-        LoadStoredSettings(store, [&](SettingId id, const SettingValue&) {
-            order.push_back(id);
-            if (id == SettingId::mask) { // the file turns into a folder
+        LoadStoredSettings(store, [&](const SettingDef& def, const SettingValue&) {
+            order.push_back(def.name);
+            if (order.back() == "mask") { // the file turns into a folder
                 fs::remove(path);
                 fs::create_directory(path);
             }
@@ -206,8 +212,8 @@ TEST_F(StoredSettingsTest, FailingReadStopsTheLoadAtThatValue)
         EXPECT_STREQ(e.what(), "Failed to get data for 'format'");
     }
     ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.size(), static_cast<std::size_t>(SettingId::mask) + 1);
-    EXPECT_EQ(order.back(), SettingId::mask);
+    EXPECT_EQ(order.size(), static_cast<std::size_t>(LoadPosition("mask")) + 1);
+    EXPECT_EQ(order.back(), "mask");
 }
 
 TEST_F(StoredSettingsTest, FailedStoreNamesTheFirstValueAndKeepsTheFile)

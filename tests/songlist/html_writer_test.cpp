@@ -1,6 +1,8 @@
 #include "songlist/ListWriters.h"
 
 #include "platform/IoError.h"
+#include "settings/StoredSettings.h"
+#include "songlist/RunOptionsFromSettings.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
@@ -236,27 +238,10 @@ TEST(HtmlWriter, MarksAreFoundAtAnyOffsetOfALongText)
     EXPECT_EQ(test::ReadBytes(out / "songs.htm"), expected + kTail);
 }
 
-TEST(HtmlWriter, DefaultTemplatesGiveTheDocumentedTable)
+// The product's own default templates, as "Restore default" sets them.
+TEST(HtmlWriter, BuiltInTemplatesGiveTheDefaultTable)
 {
-    TListTemplates t;
-    t.song = {R"(<td align="right"><font face="helvetica,arial" size=2>)",
-              R"(.</td><td><a href = ")",
-              R"("><font face="helvetica,arial" size=2>)",
-              R"(</a></td><td align="right"><font face="helvetica,arial" size=2>)",
-              R"(</td><td><font color="#DD55AA" face="helvetica,arial" size=2><b>)",
-              R"(</b></td><td align="center"><font face="helvetica,arial" size=2><a href=")",
-              R"(">)",
-              R"(</a></td>)"};
-    t.schoice = {"number", "stream", "title", "time/bps", "type", "filename", "filesize"};
-    t.title = {R"(<td colspan=4 bgcolor="#ffebcd"><font face="helvetica,arial" size=2>)",
-               R"(</font></td><td width=80 bgcolor="#ffebcd"><font face="helvetica,arial" size=2><center>Download</font></td>)",
-               "", "", "", "", "", ""};
-    t.tchoice = {"author", "none", "none", "none", "none", "none", "none"};
-    const std::size_t lengths[] = {54, 21, 38, 63, 64, 73, 2, 9};
-    for (std::size_t k = 0; k < 8; ++k)
-        ASSERT_EQ(t.song[k].size(), lengths[k]) << k;
-    ASSERT_EQ(t.title[0].size(), 68u);
-    ASSERT_EQ(t.title[1].size(), 107u);
+    const TListTemplates t = RunOptionsFromSettings(StoredSettings::BuiltInDefaults(), "/").templates;
 
     const std::string out = Write({{"Band", "Song 1", "MP3", "/music/Band/Song 1.mp3", 4000000},
                                    {"Band", "Song 2", "VQF", "/music/Band/a.vqf", 2400000}},

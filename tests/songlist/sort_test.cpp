@@ -142,7 +142,7 @@ TEST(Sort, TwoRecordsExchangeOnceAndAreConfirmedByASecondPass)
     EXPECT_EQ(inOrder.RecordsWritten(), 0u);
 }
 
-TEST(Sort, TenRecordsShowTheDocumentedGauge)
+TEST(Sort, TenRecordsShowTheGaugeOfEachGapPass)
 {
     // Gaps 7, 5, 3, 2, 1 with g0 = 7; each value rounded half to even
     // (the gap-1 pass's second value is exactly 87.5 and shows 88).

@@ -4,23 +4,6 @@ namespace pellucon {
 
 namespace {
 
-template <class Value>
-struct TChoiceName {
-    const char* name;
-    Value value;
-};
-
-template <class Value>
-Value ParseChoice(const std::string& option, const std::string& value,
-                  std::initializer_list<TChoiceName<Value>> names)
-{
-    for (const TChoiceName<Value>& choice : names) {
-        if (value == choice.name)
-            return choice.value;
-    }
-    throw EUsageError("invalid value '" + value + "' for " + option);
-}
-
 // A whole number from 1 to 64, in decimal.
 int ParseJobs(const std::string& value)
 {
@@ -34,64 +17,63 @@ int ParseJobs(const std::string& value)
 
 } // namespace
 
+const TOptionTable<TListCommand>& ListOptions()
+{
+    using C = TListCommand;
+    using A = TOptionArgument;
+    static const TOptionTable<TListCommand> table = {
+        {"--format", "", Chooses(&C::format, {{"html", TListFormat::Html}, {"text", TListFormat::Text}}),
+         "write songs.htm (HTML) or songs.bbs (text)"},
+        {"--sort", "", SetsTo(&C::sort, true), "sort by folder, author, title and type, or not"},
+        {"--no-sort", "", SetsTo(&C::sort, false), ""},
+        {"--headers", "", SetsTo(&C::headers, true), "a header for each author, or none"},
+        {"--no-headers", "", SetsTo(&C::headers, false), ""},
+        {"--fullname", "", SetsTo(&C::fullname, true), "author shown as \"artist [album]\", or the artist alone"},
+        {"--no-fullname", "", SetsTo(&C::fullname, false), ""},
+        {"--mask", "", Chooses(&C::mask, {{"mp3", TScanMask::Mp3}, {"vqf", TScanMask::Vqf}, {"both", TScanMask::Both}}),
+         "the song types listed"},
+        {"--output", "",
+         Reads<C>("DIR",
+                  [](C& c, const std::string& folder) {
+                      if (folder.empty())
+                          throw EUsageError("option --output needs a folder");
+                      c.output = folder;
+                  }),
+         "folder that receives the list (default: the current folder)"},
+        {"--codepage", "", Chooses(&C::codePage, {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}}),
+         "code page of the tag texts: Windows-1251 (Cyrillic; the\n"
+         "text list in code page 866) or Windows-1252 (Western;\n"
+         "the text list in code page 437)"},
+        {"--keep-going", "", SetsTo(&C::keepGoing, true, A::BareWord),
+         "skip a song that cannot be read (named on standard\n"
+         "error) and write the list all the same; exit status 1\n"
+         "when anything was skipped"},
+        {"--jobs", "", Reads<C>("N", [](C& c, const std::string& value) { c.jobs = ParseJobs(value); }),
+         "threads that read the songs (default: one per processor,\n"
+         "at most 8; 1 reads them one after another)"},
+        {"--quiet", "", SetsTo(&C::quiet, true, A::BareWord), "show nothing but errors"},
+        {"--help", "-h", SetsTo(&C::help, true, A::BareWord), "show this text"},
+        {"--version", "", SetsTo(&C::version, true, A::BareWord), "show the version"},
+    };
+    return table;
+}
+
 TListCommand ParseCommandLine(const std::vector<std::string>& args)
 {
     TListCommand command;
     bool haveFolder = false;
     TArgumentScanner words(args);
     while (words.Next()) {
-        if (!words.IsOption()) {
-            if (haveFolder)
-                throw EUsageError("only one FOLDER may be given");
-            if (words.Word().empty())
-                throw EUsageError("FOLDER must not be empty");
-            command.folder = words.Word();
-            haveFolder = true;
+        if (words.IsOption()) {
+            ApplyOption(ListOptions(), words, command);
             continue;
         }
-        const std::string& name = words.Name();
-        auto flag = [&](std::optional<bool>& target, bool state) {
-            words.NoValue();
-            target = state;
-        };
-
-        if (name == "--format")
-            command.format = ParseChoice<TListFormat>(
-                name, words.Value(), {{"html", TListFormat::Html}, {"text", TListFormat::Text}});
-        else if (name == "--mask")
-            command.mask = ParseChoice<TScanMask>(
-                name, words.Value(), {{"mp3", TScanMask::Mp3}, {"vqf", TScanMask::Vqf}, {"both", TScanMask::Both}});
-        else if (name == "--codepage")
-            command.codePage = ParseChoice<TCodePage>(
-                name, words.Value(), {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}});
-        else if (name == "--output") {
-            command.output = words.Value();
-            if (command.output->empty())
-                throw EUsageError("option --output needs a folder");
-        } else if (name == "--jobs")
-            command.jobs = ParseJobs(words.Value());
-        else if (name == "--sort")
-            flag(command.sort, true);
-        else if (name == "--no-sort")
-            flag(command.sort, false);
-        else if (name == "--headers")
-            flag(command.headers, true);
-        else if (name == "--no-headers")
-            flag(command.headers, false);
-        else if (name == "--fullname")
-            flag(command.fullname, true);
-        else if (name == "--no-fullname")
-            flag(command.fullname, false);
-        else if (name == "--quiet" && !words.HasInlineValue())
-            command.quiet = true;
-        else if (name == "--keep-going" && !words.HasInlineValue())
-            command.keepGoing = true;
-        else if ((name == "--help" || name == "-h") && !words.HasInlineValue())
-            command.help = true;
-        else if (name == "--version" && !words.HasInlineValue())
-            command.version = true;
-        else
-            throw EUsageError("unknown option " + words.Word());
+        if (haveFolder)
+            throw EUsageError("only one FOLDER may be given");
+        if (words.Word().empty())
+            throw EUsageError("FOLDER must not be empty");
+        command.folder = words.Word();
+        haveFolder = true;
     }
     if (!command.help && !command.version && !haveFolder)
         throw EUsageError("no FOLDER given");
@@ -103,24 +85,7 @@ std::string UsageText()
     return "Usage: pellucon-list [options] FOLDER\n"
            "Lists the MP3 and VQF songs below FOLDER in songs.htm or songs.bbs.\n"
            "\n"
-           "  --format html|text       write songs.htm (HTML) or songs.bbs (text)\n"
-           "  --sort, --no-sort        sort by folder, author, title and type, or not\n"
-           "  --headers, --no-headers  a header for each author, or none\n"
-           "  --fullname, --no-fullname\n"
-           "                           author shown as \"artist [album]\", or the artist alone\n"
-           "  --mask mp3|vqf|both      the song types listed\n"
-           "  --output DIR             folder that receives the list (default: the current folder)\n"
-           "  --codepage 1251|1252     code page of the tag texts: Windows-1251 (Cyrillic; the\n"
-           "                           text list in code page 866) or Windows-1252 (Western;\n"
-           "                           the text list in code page 437)\n"
-           "  --keep-going             skip a song that cannot be read (named on standard\n"
-           "                           error) and write the list all the same; exit status 1\n"
-           "                           when anything was skipped\n"
-           "  --jobs N                 threads that read the songs (default: one per processor,\n"
-           "                           at most 8; 1 reads them one after another)\n"
-           "  --quiet                  show nothing but errors\n"
-           "  -h, --help               show this text\n"
-           "  --version                show the version\n"
+           + OptionListText(ListOptions()) +
            "\n"
            "Values not given come from the saved settings of pellucon, or its built-in\n"
            "defaults when none are saved (the code page: the setting \"codepage\", else\n"

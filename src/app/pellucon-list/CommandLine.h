@@ -1,7 +1,7 @@
 #pragma once
 // The command line of pellucon-list: options and the one FOLDER.
 
-#include "arguments/ArgumentScanner.h"
+#include "arguments/OptionTable.h"
 #include "formats/CodePage.h"
 #include "songlist/GenerationRun.h"
 
@@ -27,6 +27,9 @@ struct TListCommand {
     bool version = false;
     std::string folder;
 };
+
+// The options of pellucon-list: the parser's and the --help text's.
+const TOptionTable<TListCommand>& ListOptions();
 
 // Options may stand before and after FOLDER, as "--name value" or
 // "--name=value"; "--" ends the options. Raises EUsageError.

@@ -2,7 +2,7 @@
 // The command line of pellucon-tag: FILE... to show, or the fields to write,
 // the rename rule and the run's manner.
 
-#include "arguments/ArgumentScanner.h"
+#include "arguments/OptionTable.h"
 #include "formats/CodePage.h"
 
 #include <optional>
@@ -34,6 +34,9 @@ struct TTagCommand {
     // Whether the run writes (or, with --dry-run, would write) at all.
     bool Writes() const;
 };
+
+// The options of pellucon-tag: the parser's and the --help text's.
+const TOptionTable<TTagCommand>& TagOptions();
 
 // Options may stand before and after the files, as "--name value" or
 // "--name=value"; "--" ends the options. Raises EUsageError.

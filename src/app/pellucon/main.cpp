@@ -1,5 +1,6 @@
 // pellucon: the main window and its event loop; closing the window ends the program.
 
+#include "WindowCommandLine.h"
 #include "gui/Application.h"
 #include "mpris/MprisLink.h"
 #include "platform/FileSizeSignal.h"
@@ -14,19 +15,6 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-
-const char kUsage[] =
-    "Usage: pellucon\n"
-    "Opens the Pellucon window in the current folder: song lists, tag editing\n"
-    "and the player buttons. It takes no arguments of its own.\n"
-    "\n"
-    "  -h, --help     show this text\n"
-    "  --version      show the version\n"
-    "\n"
-    "The window needs a display. Without one, use a virtual display:\n"
-    "  xvfb-run -a pellucon\n"
-    "The song list and the tag editor also work without a display:\n"
-    "  pellucon-list --help, pellucon-tag --help\n";
 
 // How to start the window, after the line that says what is missing.
 const char kHowToStart[] =
@@ -72,15 +60,14 @@ int main(int argc, char** argv)
     if (!pellucon::OpenClosedStandardDescriptors())
         return 1;
     pellucon::IgnoreFileSizeSignal();
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return pellucon::FinishStandardOutput("pellucon");
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("pellucon %s\n", PELLUCON_VERSION);
-            return pellucon::FinishStandardOutput("pellucon");
-        }
+    const pellucon::TWindowCommand command = pellucon::FindWindowOption(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.help) {
+        std::fputs(pellucon::WindowUsageText().c_str(), stdout);
+        return pellucon::FinishStandardOutput("pellucon");
+    }
+    if (command.version) {
+        std::printf("pellucon %s\n", PELLUCON_VERSION);
+        return pellucon::FinishStandardOutput("pellucon");
     }
     if (!HaveEnv("DISPLAY") && !HaveEnv("WAYLAND_DISPLAY") && !PlatformChosen(argc, argv)) {
         std::fprintf(stderr, "pellucon: no display found. %s", kHowToStart);
@@ -94,7 +81,7 @@ int main(int argc, char** argv)
     // Qt took its own options (-platform, -style, ...); anything left is not ours.
     if (const QStringList rest = app.arguments(); rest.size() > 1) {
         std::fprintf(stderr, "pellucon: unknown argument %s\n%s",
-                     rest.at(1).toLocal8Bit().constData(), kUsage);
+                     rest.at(1).toLocal8Bit().constData(), pellucon::WindowUsageText().c_str());
         return kExitUsage;
     }
     // The player is reached over MPRIS on the session bus; without a bus
