@@ -134,8 +134,7 @@ void TForm1::ConnectHandlers()
     connect(Scan, &QPushButton::clicked, this, &TForm1::Initialize);
     connect(Button1, &QPushButton::clicked, this, &TForm1::SaveSettings);
     connect(Button2, &QPushButton::clicked, this, &TForm1::RestoreSettings);
-    playerHandlers_ = new TPlayerHandlers(
-        player_, {FileListBox1, Edit6, Play, Pause, Stop, Percents, StatusBar1, Timer1}, this);
+    playerHandlers_ = new TPlayerHandlers(player_, *this);
 }
 
 template <class Body>

@@ -1,6 +1,7 @@
 #include "gui/PlayerHandlers.h"
 
 #include "gui/FileListBox.h"
+#include "gui/FindControl.h"
 #include "player/PlayerOperations.h"
 #include "player/Progress.h"
 
@@ -12,10 +13,18 @@
 
 namespace pellucon {
 
-TPlayerHandlers::TPlayerHandlers(PlayerOperations& player, const Controls& controls, QObject* parent)
-    : QObject(parent)
+TPlayerHandlers::Controls TPlayerHandlers::FindControls(QWidget& form)
+{
+    return {FindControl<TFileListBox>(form, "FileListBox1"), FindControl<QLineEdit>(form, "Edit6"),
+            FindControl<QPushButton>(form, "Play"),          FindControl<QPushButton>(form, "Pause"),
+            FindControl<QPushButton>(form, "Stop"),          FindControl<QProgressBar>(form, "Percents"),
+            FindControl<QStatusBar>(form, "StatusBar1"),     FindControl<QTimer>(form, "Timer1")};
+}
+
+TPlayerHandlers::TPlayerHandlers(PlayerOperations& player, QWidget& form)
+    : QObject(&form)
     , player_(player)
-    , c_(controls)
+    , c_(FindControls(form))
 {
     connect(c_.FileListBox1, &TFileListBox::doubleClick, this, &TPlayerHandlers::FileListBox1DblClick);
     connect(c_.Play, &QPushButton::clicked, this, &TPlayerHandlers::FileListBox1DblClick);

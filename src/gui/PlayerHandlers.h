@@ -10,6 +10,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTimer;
+class QWidget;
 
 namespace pellucon {
 
@@ -19,6 +20,19 @@ class TFileListBox;
 class TPlayerHandlers : public QObject {
     Q_OBJECT
 public:
+    // Binds the player's controls of `form`, found by their object names,
+    // and connects the handlers to their events; a child of form.
+    TPlayerHandlers(PlayerOperations& player, QWidget& form);
+
+    // Play (see PlayerOperations::Play) with the current file; the status
+    // line names a player that did not start.
+    void FileListBox1DblClick();
+    void PauseClick();
+    void StopClick();
+    // Moves the gauge to the player's latest progress while it plays.
+    void Timer1Timer();
+
+private:
     struct Controls {
         TFileListBox* FileListBox1;
         QLineEdit* Edit6;  // the player path
@@ -30,18 +44,8 @@ public:
         QTimer* Timer1;
     };
 
-    // Connects the handlers to the controls' events.
-    TPlayerHandlers(PlayerOperations& player, const Controls& controls, QObject* parent);
+    static Controls FindControls(QWidget& form);
 
-    // Play (see PlayerOperations::Play) with the current file; the status
-    // line names a player that did not start.
-    void FileListBox1DblClick();
-    void PauseClick();
-    void StopClick();
-    // Moves the gauge to the player's latest progress while it plays.
-    void Timer1Timer();
-
-private:
     PlayerOperations& player_;
     Controls c_;
     QString startFailure_;  // what the status line says about the last failed start

@@ -5,6 +5,7 @@
 #include "gui/ErrorBox.h"
 #include "gui/FieldMarks.h"
 #include "gui/FileListBox.h"
+#include "gui/FindControl.h"
 #include "gui/ProgressPainter.h"
 #include "gui/TimerHold.h"
 #include "player/PlayerOperations.h"
@@ -23,15 +24,6 @@
 namespace pellucon {
 
 namespace {
-
-template <class Control>
-Control* Find(QWidget& form, const char* name)
-{
-    auto* control = form.findChild<Control*>(QString::fromLatin1(name));
-    if (!control)
-        throw std::logic_error(std::string("the window has no control ") + name);
-    return control;
-}
 
 constexpr std::array<const char*, kTagFieldCount> kFieldNames = {"Edit1", "Edit2",     "Edit3",
                                                                  "Edit4", "RichEdit1", "Edit5"};
@@ -57,22 +49,22 @@ TTagHandlers::Controls TTagHandlers::FindControls(QWidget& form)
     Controls c;
     static_assert(std::tuple_size_v<decltype(c.boxes)> == kBoxes.size());
     c.Form1 = &form;
-    c.FileListBox1 = Find<TFileListBox>(form, "FileListBox1");
+    c.FileListBox1 = FindControl<TFileListBox>(form, "FileListBox1");
     for (std::size_t i = 0; i < kTagFieldCount; ++i) {
-        c.fields[i] = Find<QLineEdit>(form, kFieldNames[i]);
-        c.Change[i] = Find<QCheckBox>(form, ("Change" + std::to_string(i + 1)).c_str());
+        c.fields[i] = FindControl<QLineEdit>(form, kFieldNames[i]);
+        c.Change[i] = FindControl<QCheckBox>(form, ("Change" + std::to_string(i + 1)).c_str());
     }
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
-        c.boxes[i] = Find<QCheckBox>(form, kBoxes[i].name);
-    c.Edit8 = Find<QLineEdit>(form, "Edit8");
-    c.Stereo = Find<QLabel>(form, "Stereo");
-    c.kbps = Find<QLabel>(form, "kbps");
-    c.Label1 = Find<QLabel>(form, "Label1");
-    c.Save = Find<QPushButton>(form, "Save");
-    c.player = {Find<QPushButton>(form, "Play"), Find<QPushButton>(form, "Stop"), Find<QPushButton>(form, "Pause")};
-    c.Percents = Find<QProgressBar>(form, "Percents");
-    c.StatusBar1 = Find<QStatusBar>(form, "StatusBar1");
-    c.Timer1 = Find<QTimer>(form, "Timer1");
+        c.boxes[i] = FindControl<QCheckBox>(form, kBoxes[i].name);
+    c.Edit8 = FindControl<QLineEdit>(form, "Edit8");
+    c.Stereo = FindControl<QLabel>(form, "Stereo");
+    c.kbps = FindControl<QLabel>(form, "kbps");
+    c.Label1 = FindControl<QLabel>(form, "Label1");
+    c.Save = FindControl<QPushButton>(form, "Save");
+    c.player = {FindControl<QPushButton>(form, "Play"), FindControl<QPushButton>(form, "Stop"), FindControl<QPushButton>(form, "Pause")};
+    c.Percents = FindControl<QProgressBar>(form, "Percents");
+    c.StatusBar1 = FindControl<QStatusBar>(form, "StatusBar1");
+    c.Timer1 = FindControl<QTimer>(form, "Timer1");
     return c;
 }
 
@@ -109,7 +101,7 @@ void TTagHandlers::ConnectControls()
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
         connect(c_.boxes[i], &QCheckBox::toggled, this,
                 [this, set = kBoxes[i].set](bool checked) { Apply([&] { (model_.*set)(checked); }); });
-    connect(Find<QPushButton>(*c_.Form1, "Button3"), &QPushButton::clicked, this, &TTagHandlers::SelectAllClick);
+    connect(FindControl<QPushButton>(*c_.Form1, "Button3"), &QPushButton::clicked, this, &TTagHandlers::SelectAllClick);
     connect(c_.Save, &QPushButton::clicked, this, &TTagHandlers::SaveAllClick);
 }
 
