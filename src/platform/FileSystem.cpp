@@ -62,8 +62,6 @@ bool PathExists(const std::string& path) noexcept
 
 TWriteTarget ResolveWriteTarget(const std::string& path)
 {
-    // As many links as the kernel follows in one lookup.
-    constexpr int kMaxLinks = 40;
     TWriteTarget target;
     target.path = path;
     for (int links = 0;; ++links) {
@@ -74,17 +72,7 @@ TWriteTarget ResolveWriteTarget(const std::string& path)
             ThrowIoErrno(errno, path);
         }
         if (S_ISLNK(st.st_mode)) {
-            if (st.st_uid != ::geteuid())
-                throw EInOutError(kIoAccessDenied, path);
-            if (links == kMaxLinks)
-                ThrowIoErrno(ELOOP, path);
-            char to[PATH_MAX];
-            const ssize_t n = ::readlink(target.path.c_str(), to, sizeof to);
-            if (n < 0)
-                ThrowIoErrno(errno, path);
-            if (static_cast<std::size_t>(n) == sizeof to)
-                ThrowIoErrno(ENAMETOOLONG, path);
-            const std::string next(to, static_cast<std::size_t>(n));
+            const std::string next = FollowOwnLink(AT_FDCWD, target.path, st, links, path);
             target.path = next.front() == '/' ? next : FolderOf(target.path) + "/" + next;
             continue;
         }
@@ -98,6 +86,24 @@ TWriteTarget ResolveWriteTarget(const std::string& path)
         target.gid = st.st_gid;
         return target;
     }
+}
+
+std::string FollowOwnLink(int folder, const std::string& name, const struct stat& st, int linksSoFar,
+                          const std::string& path)
+{
+    // As many links as the kernel follows in one lookup.
+    constexpr int kMaxLinks = 40;
+    if (st.st_uid != ::geteuid())
+        throw EInOutError(kIoAccessDenied, path);
+    if (linksSoFar == kMaxLinks)
+        ThrowIoErrno(ELOOP, path);
+    char to[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder, name.c_str(), to, sizeof to);
+    if (n < 0)
+        ThrowIoErrno(errno, path);
+    if (static_cast<std::size_t>(n) == sizeof to)
+        ThrowIoErrno(ENAMETOOLONG, path);
+    return std::string(to, static_cast<std::size_t>(n));
 }
 
 void SyncFolder(const std::string& folder)

@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct stat;
+
 namespace pellucon {
 
 // Renames within the file system and replaces an existing target in one step
@@ -34,6 +36,13 @@ struct TWriteTarget {
     unsigned gid = 0;
 };
 TWriteTarget ResolveWriteTarget(const std::string& path);
+
+// One step of that rule: the text of the link `name` in folder (AT_FDCWD for
+// a path) whose lstat is st, when a write may follow it: the link is the
+// user's own and fewer than the kernel's limit of links came before it
+// (linksSoFar). Anything else raises, naming path.
+std::string FollowOwnLink(int folder, const std::string& name, const struct stat& st, int linksSoFar,
+                          const std::string& path);
 
 // Flushes a folder's entries, so that a rename in it reaches the disk.
 void SyncFolder(const std::string& folder);

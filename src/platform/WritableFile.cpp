@@ -1,5 +1,6 @@
 #include "platform/WritableFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 
@@ -13,9 +14,6 @@
 namespace pellucon {
 
 namespace {
-
-// As many links as the kernel follows in one lookup.
-constexpr int kMaxLinks = 40;
 
 int OpenFolderAt(int base, const std::string& folder, bool& readable)
 {
@@ -58,17 +56,7 @@ TWritableFile TWritableFile::Open(const std::string& path)
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             ThrowIoErrno(errno, path);
         if (S_ISLNK(st.st_mode)) {
-            if (st.st_uid != ::geteuid())
-                throw EInOutError(kIoAccessDenied, path);
-            if (links == kMaxLinks)
-                ThrowIoErrno(ELOOP, path);
-            char to[PATH_MAX];
-            const ssize_t n = ::readlinkat(folder, name.c_str(), to, sizeof to);
-            if (n < 0)
-                ThrowIoErrno(errno, path);
-            if (static_cast<std::size_t>(n) == sizeof to)
-                ThrowIoErrno(ENAMETOOLONG, path);
-            rest.assign(to, static_cast<std::size_t>(n));
+            rest = FollowOwnLink(folder, name, st, links, path);
             song.targetPath_ = rest.front() == '/' ? rest : FolderOf(song.targetPath_) + "/" + rest;
             continue;
         }
