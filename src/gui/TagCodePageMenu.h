@@ -4,7 +4,7 @@
 // "Tag code page" with its two pages, one of them checked. No control of the
 // window moves for it. Choosing a page hands it to `chosen`.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 
 #include <functional>
 

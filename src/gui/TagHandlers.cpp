@@ -266,7 +266,7 @@ TRenameRule TTagHandlers::RenameRuleFromControls() const
     rule.enabled = c_.Rename->isChecked();
     rule.withArtist = c_.flname->isChecked();
     rule.decodeCyrillic = c_.decyr->isChecked();
-    rule.decode = TagTextDecoder(page_);
+    rule.codePage = page_;
     return rule;
 }
 
@@ -301,7 +301,7 @@ void TTagHandlers::SaveAllClick()
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
     const TTimerHold hold(*c_.Timer1);
-    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents);
+    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents, page_);
 
     TTagSaveJob job;
     const std::string& folder = c_.FileListBox1->directory();
@@ -322,7 +322,7 @@ void TTagHandlers::SaveAllClick()
 
 void TTagHandlers::SaveClick(const std::string& path)
 {
-    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents);
+    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents, page_);
     TChannelState channel = ChannelShown();
     SaveTagFile(path, EditsFromControls(), RenameRuleFromControls(), channel, WindowCallbacks(painter));
     painter.Flush();

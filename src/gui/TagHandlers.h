@@ -5,7 +5,7 @@
 // Save, which writes the checked fields into every selected file through the
 // tag editor's core and renames the files when asked.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 #include "tags/TagSave.h"
 #include "tags/TagView.h"
 

@@ -1,10 +1,10 @@
 #include "songlist/ReadSong.h"
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 #include "formats/Rounding.h"
 #include "formats/SongTexts.h"
 #include "formats/Text.h"
-#include "formats/Utf8.h"
+#include "text/Utf8.h"
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"

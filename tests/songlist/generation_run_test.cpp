@@ -4,7 +4,7 @@
 
 #include "songlist/GenerationRun.h"
 
-#include "formats/Cp1251.h"
+#include "text/Utf8.h"
 #include "platform/FolderListing.h"
 #include "platform/FolderLock.h"
 #include "platform/IoError.h"

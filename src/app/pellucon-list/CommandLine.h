@@ -2,7 +2,7 @@
 // The command line of pellucon-list: options and the one FOLDER.
 
 #include "arguments/ArgumentScanner.h"
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 #include "songlist/GenerationRun.h"
 
 #include <optional>
