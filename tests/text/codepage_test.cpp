@@ -97,6 +97,11 @@ TEST(CodePage, Numbers)
         EXPECT_EQ(CodePageFromNumber(other), std::nullopt) << other;
     EXPECT_EQ(CodePageNumber(TCodePage::Cp1252), 1252);
     EXPECT_EQ(CodePageNumber(kDefaultCodePage), 1251);
+    // A command line gives the number as text, exactly.
+    EXPECT_EQ(CodePageFromText("1251"), TCodePage::Cp1251);
+    EXPECT_EQ(CodePageFromText("1252"), TCodePage::Cp1252);
+    for (const char* other : {"", "866", "01251", "+1252", "1252 ", "cp1252", "Windows-1252"})
+        EXPECT_EQ(CodePageFromText(other), std::nullopt) << other;
 }
 
 } // namespace
