@@ -6,6 +6,7 @@
 
 #include "text/CodePage.h"
 
+#include <array>
 #include <functional>
 
 #include <QObject>
@@ -30,8 +31,7 @@ public:
 
 private:
     QMenu* menu_;
-    QAction* cp1251_;
-    QAction* cp1252_;
+    std::array<QAction*, std::size(kCodePages)> actions_{};  // in the order of kCodePages
 };
 
 } // namespace pellucon

@@ -33,6 +33,8 @@ int CodePageNumber(TCodePage page) { return page == TCodePage::Cp1252 ? 1252 : 1
 
 const char* CodePageName(TCodePage page) { return page == TCodePage::Cp1252 ? "Windows-1252" : "Windows-1251"; }
 
+const char* CodePageScript(TCodePage page) { return page == TCodePage::Cp1252 ? "Western" : "Cyrillic"; }
+
 std::string DecodeTagText(std::string_view bytes, TCodePage page) { return DecodeUpperHalf(bytes, TableOf(page)); }
 
 std::string EncodeTagText(std::string_view utf8, TCodePage page) { return EncodeUpperHalf(utf8, TableOf(page)); }

@@ -27,6 +27,8 @@ std::optional<TCodePage> CodePageFromText(std::string_view text);
 int CodePageNumber(TCodePage page);
 // "Windows-1251" or "Windows-1252".
 const char* CodePageName(TCodePage page);
+// What the page writes: "Cyrillic" or "Western".
+const char* CodePageScript(TCodePage page);
 
 std::string DecodeTagText(std::string_view bytes, TCodePage page);
 
