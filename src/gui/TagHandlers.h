@@ -5,9 +5,9 @@
 // Save, which writes the checked fields into every selected file through the
 // tag editor's core and renames the files when asked.
 
-#include "text/CodePage.h"
 #include "tags/TagSave.h"
 #include "tags/TagView.h"
+#include "text/CodePage.h"
 
 #include <array>
 #include <string>

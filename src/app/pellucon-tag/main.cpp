@@ -5,7 +5,6 @@
 #include "TagCommandLine.h"
 #include "TagReport.h"
 
-#include "text/CodePage.h"
 #include "platform/IoError.h"
 #include "platform/StandardDescriptors.h"
 #include "settings/CodePageSetting.h"
@@ -13,6 +12,7 @@
 #include "tags/FieldCheck.h"
 #include "tags/TagSave.h"
 #include "tags/TagView.h"
+#include "text/CodePage.h"
 #include "text/ControlEscape.h"
 #include "text/NameDisplay.h"
 #include "text/Utf8.h"
