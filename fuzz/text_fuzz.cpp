@@ -3,6 +3,7 @@
 #include "text/CodePage.h"
 #include "text/ControlEscape.h"
 #include "text/NameDisplay.h"
+#include "text/NameText.h"
 #include "text/Utf8.h"
 
 using namespace pellucon;

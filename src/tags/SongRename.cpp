@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "text/NameText.h"
 
 #include <sys/stat.h>
 
