@@ -23,7 +23,7 @@ struct TId3v1Tag {
     static constexpr std::size_t kGenre = 127;  // 1 byte
     static constexpr std::size_t kTextWidth = 30;
 
-    // The block as it stands in the file; texts are raw Windows-1251 bytes.
+    // The block as it stands in the file; texts are raw bytes in the tag code page.
     std::array<unsigned char, kSize> bytes{};
 
     bool HasMarker() const;

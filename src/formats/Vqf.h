@@ -19,7 +19,7 @@ struct TVqfHeader {
     uint8_t ChannelByte = 0;   // 1 stereo, 0 mono
     uint8_t BitRate = 0;       // kbit/s, lowest bit cleared
     uint8_t SampleRateByte = 0;
-    // Raw Windows-1251 bytes, untrimmed.
+    // Raw bytes in the tag code page, untrimmed.
     std::string Title;
     std::string Comment;
     std::string Copyright;

@@ -20,9 +20,6 @@ std::string ChoiceText(const std::string& choice, const TSongRecord& record, int
 // they stand).
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers);
 
-// Maps Windows-1251 Cyrillic letters onto their code page 866 positions.
-std::string DosCyrillic(std::string_view cp1251);
-
 // Writes OutputDir + "songs.bbs" (CR LF; code page 866, or 437 when the
 // run's tag code page is Windows-1252).
 void TEXTwrite(TRunState& state, TListFile& list, bool headers);
