@@ -2,7 +2,7 @@
 # The toolkit-free folders, sources and tests alike, include no Qt header,
 # and no file of src/ reaches another folder by a relative "../" include
 # (which would pass by the per-layer include roots).
-set(_toolkit_free platform browse formats songlist settings player tags)
+set(_toolkit_free platform text browse formats songlist settings player tags)
 set(_failures "")
 foreach(_layer IN LISTS _toolkit_free)
   foreach(_tree src tests bench)

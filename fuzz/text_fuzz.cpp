@@ -1,6 +1,10 @@
 #include "FuzzFile.h"
-#include "formats/Cp1251.h"
 #include "formats/Text.h"
+#include "text/CodePage.h"
+#include "text/ControlEscape.h"
+#include "text/NameDisplay.h"
+#include "text/NameText.h"
+#include "text/Utf8.h"
 
 using namespace pellucon;
 
@@ -8,14 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    // Windows-1251 bytes survive the trip through UTF-8.
-    const std::string utf8 = Cp1251ToUtf8(bytes);
-    fuzz::Require(IsValidUtf8(utf8));
-    fuzz::Require(Utf8ToCp1251(utf8) == bytes);
-    fuzz::Require(IsValidUtf8(DecodeFileNameForDisplay(bytes)));
+    // The bytes of either tag code page survive the trip through UTF-8.
+    for (const TCodePage page : kCodePages) {
+        const std::string utf8 = DecodeTagText(bytes, page);
+        fuzz::Require(IsValidUtf8(utf8));
+        fuzz::Require(EncodeTagText(utf8, page) == bytes);
+        fuzz::Require(IsValidUtf8(DecodedName(bytes, page)));
+        // Any input, valid UTF-8 or not: one byte per character at most.
+        fuzz::Require(EncodeTagText(bytes, page).size() <= size);
+    }
 
-    // Any input, valid UTF-8 or not: one byte per character at most.
-    fuzz::Require(Utf8ToCp1251(bytes).size() <= size);
+    // A shown name holds no control character and no byte that is no UTF-8.
+    const std::string shown = ShownName(bytes, TCodePage::Cp1252);
+    fuzz::Require(IsValidUtf8(shown) && EscapeControls(shown) == shown);
 
     const std::string latin = DecodeCyrillic(bytes);
     fuzz::Require(latin.size() <= 2 * size);

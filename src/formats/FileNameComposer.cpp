@@ -1,6 +1,6 @@
 #include "formats/FileNameComposer.h"
 
-#include "formats/Text.h"
+#include "text/NameText.h"
 
 namespace pellucon {
 

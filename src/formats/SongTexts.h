@@ -15,7 +15,7 @@
 
 namespace pellucon {
 
-// Raw bytes as stored (Windows-1251 for the texts of this program).
+// Raw bytes as stored, in the tag code page the user chose (see text/CodePage.h).
 struct TSongTexts {
     std::string title;
     std::string artist;     // the MP3 artist, the VQF "AUTH" text

@@ -1,10 +1,11 @@
 #include "gui/DirectoryListBox.h"
 
-#include "formats/Cp1251.h"
+#include "browse/FolderEntries.h"
+#include "gui/ControlText.h"
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
-#include "browse/FolderEntries.h"
+#include "text/NameDisplay.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -14,15 +15,36 @@ namespace pellucon {
 
 namespace {
 constexpr int kRawPathRole = Qt::UserRole;
+constexpr int kRawNameRole = Qt::UserRole + 1;
 
-QTreeWidgetItem* MakeItem(const std::string& path, const std::string& shownName, const QIcon& icon)
+std::string RawName(const QTreeWidgetItem* item) { return item->data(0, kRawNameRole).toByteArray().toStdString(); }
+
+void ShowAgain(QTreeWidgetItem* item, TCodePage page)
 {
-    auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(DecodeFileNameForDisplay(shownName))));
-    item->setIcon(0, icon);
-    item->setData(0, kRawPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-    return item;
+    item->setText(0, ToQString(ShownName(RawName(item), page)));
+    for (int k = 0; k < item->childCount(); ++k)
+        ShowAgain(item->child(k), page);
 }
 } // namespace
+
+QTreeWidgetItem* TDirectoryListBox::MakeItem(const std::string& path, const std::string& shownName,
+                                             const QIcon& icon) const
+{
+    auto* item = new QTreeWidgetItem(QStringList(ToQString(ShownName(shownName, page_))));
+    item->setIcon(0, icon);
+    item->setData(0, kRawPathRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    item->setData(0, kRawNameRole, QByteArray(shownName.data(), static_cast<qsizetype>(shownName.size())));
+    return item;
+}
+
+void TDirectoryListBox::setCodePage(TCodePage page)
+{
+    if (page == page_)
+        return;
+    page_ = page;
+    for (int k = 0; k < topLevelItemCount(); ++k)
+        ShowAgain(topLevelItem(k), page_);
+}
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QTreeWidget(parent)

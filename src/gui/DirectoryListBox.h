@@ -2,6 +2,9 @@
 // The folder list: the current folder's ancestors from "/" down to it, then its
 // sub-folders. Activating an entry (double click, Enter) enters that folder.
 // A linked file list follows it before the folder list reports its change.
+// Folder names are shown as every name is (see FileListBox.h).
+
+#include "text/CodePage.h"
 
 #include <map>
 #include <string>
@@ -33,16 +36,21 @@ public:
     // The raw path behind an entry.
     std::string pathAt(const QTreeWidgetItem* item) const;
 
+    // The code page names are shown in; the entries are shown again.
+    void setCodePage(TCodePage page);
+
 signals:
     void changed();
 
 private:
     void Show(const std::string& folder, const std::vector<std::string>& subFolders);
     void EnterItem(QTreeWidgetItem* item);
+    QTreeWidgetItem* MakeItem(const std::string& path, const std::string& shownName, const QIcon& icon) const;
 
     TFileListBox* fileList_ = nullptr;
     std::string directory_;
     std::map<std::string, std::string> lastFolderOfDrive_;
+    TCodePage page_ = kDefaultCodePage;
 };
 
 } // namespace pellucon

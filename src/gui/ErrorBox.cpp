@@ -1,7 +1,9 @@
 #include "gui/ErrorBox.h"
 
-#include "formats/Cp1251.h"
+#include "gui/ControlText.h"
 #include "platform/IoError.h"
+#include "text/ControlEscape.h"
+#include "text/NameDisplay.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,6 +17,12 @@ ErrorPresenter& Presenter()
 {
     static ErrorPresenter presenter;
     return presenter;
+}
+
+TCodePage& BoxCodePage()
+{
+    static TCodePage page = kDefaultCodePage;
+    return page;
 }
 
 void Present(const QString& text)
@@ -32,13 +40,18 @@ void SetErrorPresenter(ErrorPresenter presenter)
     Presenter() = std::move(presenter);
 }
 
+void SetErrorBoxCodePage(TCodePage page)
+{
+    BoxCodePage() = page;
+}
+
 QString ErrorBoxText(std::string_view message, std::string_view path)
 {
-    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    QString text = ToQString(EscapeControls(message));
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     if (!path.empty())
-        text += QLatin1Char('\n') + QString::fromStdString(DecodeFileNameForDisplay(path));
+        text += QLatin1Char('\n') + ToQString(ShownName(path, BoxCodePage()));
     return text;
 }
 

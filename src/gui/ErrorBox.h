@@ -4,6 +4,8 @@
 // concerns on a line of its own. Tests replace the presenter to see the
 // message without a modal box.
 
+#include "text/CodePage.h"
+
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -19,9 +21,13 @@ using ErrorPresenter = std::function<void(const QString& message)>;
 // An empty presenter brings back the message box.
 void SetErrorPresenter(ErrorPresenter presenter);
 
+// The code page the box reads a path's bytes that are no UTF-8 in: the
+// window's tag code page (Windows-1251 until a window says otherwise).
+void SetErrorBoxCodePage(TCodePage page);
+
 // The text the box shows: the message, with a full stop appended when
-// missing, then the path (the file system's bytes, shown decoded) when there
-// is one.
+// missing, then the path (the file system's bytes, shown as every name is)
+// when there is one. Control characters of both are shown escaped.
 QString ErrorBoxText(std::string_view message, std::string_view path = {});
 // The text for a caught failure: an input/output error brings its path.
 QString ErrorBoxText(const std::exception& error);

@@ -67,7 +67,7 @@ void TFieldMarks::SetCodePage(TCodePage page)
 void TFieldMarks::Mark(Field& field)
 {
     const std::size_t capacity = field.widthLimited && mp3_ ? TId3v1Tag::kTextWidth : 0;
-    const TFieldCheck check = CheckFieldText(Text(field.edit), capacity, TagTextEncoder(page_));
+    const TFieldCheck check = CheckFieldText(Text(field.edit), capacity, page_);
     if (check.marked()) {
         if (!field.marked) {
             field.palette = field.edit->palette();

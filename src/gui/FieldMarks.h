@@ -5,7 +5,7 @@
 // is a text colour of its own and a tooltip naming what changes; a field
 // without such text looks as it did.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 
 #include <vector>
 

@@ -1,7 +1,8 @@
 #include "gui/FileListBox.h"
 
-#include "formats/Cp1251.h"
 #include "browse/FolderEntries.h"
+#include "gui/ControlText.h"
+#include "text/NameDisplay.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,7 +60,7 @@ void TFileListBox::Fill(const std::vector<std::string>& names)
         const QSignalBlocker blocker(this);
         clear();
         for (const std::string& name : names) {
-            auto* item = new QListWidgetItem(QString::fromStdString(DecodeFileNameForDisplay(name)));
+            auto* item = new QListWidgetItem(ToQString(ShownName(name, page_)));
             item->setData(kRawNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
             addItem(item);
         }
@@ -67,6 +68,15 @@ void TFileListBox::Fill(const std::vector<std::string>& names)
         filled_ = true;
     }
     emit changed();
+}
+
+void TFileListBox::setCodePage(TCodePage page)
+{
+    if (page == page_)
+        return;
+    page_ = page;
+    for (int row = 0; row < count(); ++row)
+        item(row)->setText(ToQString(ShownName(nameAt(row), page_)));
 }
 
 void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event)

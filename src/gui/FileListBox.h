@@ -1,7 +1,10 @@
 #pragma once
 // The file list: the ordinary files of one folder that match its mask, sorted
-// by name, several selectable (Ctrl/Shift). Names are shown decoded; the raw
-// bytes stay in each item and are what callers open.
+// by name, several selectable (Ctrl/Shift). Names are shown as every name is
+// (bytes that are no UTF-8 read in the tag code page, control characters
+// escaped); the raw bytes stay in each item and are what callers open.
+
+#include "text/CodePage.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +31,10 @@ public:
     // Reads the folder again and reports a change.
     void Reread();
 
+    // The code page names are shown in; the entries are shown again, the
+    // selection and the raw names stay.
+    void setCodePage(TCodePage page);
+
     // The current file: the folder joined with the focused entry when that
     // entry is selected, otherwise empty.
     std::string fileName() const;
@@ -51,6 +58,7 @@ private:
     std::string directory_;
     std::string mask_;
     bool filled_ = false;
+    TCodePage page_ = kDefaultCodePage;
 };
 
 } // namespace pellucon

@@ -2,7 +2,6 @@
 
 #include "gui/MainWindow.h"
 
-#include "formats/Cp1251.h"
 #include "formats/FileNameComposer.h"
 #include "formats/Text.h"
 #include "gui/ControlText.h"
@@ -87,9 +86,11 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory make
     }
     ConnectHandlers();
     codePageMenu_ = new TTagCodePageMenu(*this, [this](TCodePage page) { CodePageChosen(page); });
+    SetErrorBoxCodePage(codePage_);
 }
 
-TForm1::~TForm1() = default;
+// The error box outlives the window; the next window starts from the default.
+TForm1::~TForm1() { SetErrorBoxCodePage(kDefaultCodePage); }
 
 void TForm1::SetCodePage(TCodePage page)
 {
@@ -97,6 +98,10 @@ void TForm1::SetCodePage(TCodePage page)
     if (page == codePage_)
         return;
     codePage_ = page;
+    // Names are shown in the tag code page everywhere in the window.
+    FileListBox1->setCodePage(page);
+    DirectoryListBox1->setCodePage(page);
+    SetErrorBoxCodePage(page);
     tagHandlers_->SetCodePage(page);
 }
 
@@ -104,7 +109,7 @@ void TForm1::CodePageChosen(TCodePage page)
 {
     SetCodePage(page);
     Guard([&] {
-        StoreCodePageSetting(Settings(), CodePageNumber(page));
+        StoreCodePageSetting(Settings(), page);
     });
 }
 
@@ -198,7 +203,7 @@ void TForm1::Init()
             LoadStoredSettings(*settings_, [this](const SettingDef& def, const SettingValue& value) { ApplySetting(def, value); });
         else
             StoreSettings(*settings_, CaptureSettings());
-        SetCodePage(CodePageFromNumber(ReadCodePageSetting(*settings_)).value_or(kDefaultCodePage));
+        SetCodePage(ReadCodePageSetting(*settings_));
     });
 }
 
@@ -291,7 +296,7 @@ void TForm1::Initialize()
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
     const TTimerHold hold(*Timer1);
-    TProgressPainter painter(*this, *StatusBar1, *Percents);
+    TProgressPainter painter(*this, *StatusBar1, *Percents, codePage_);
     TRunCallbacks callbacks;
     callbacks.status = [&](const std::string& text) { painter.Status(text); };
     callbacks.gaugeVisible = [&](bool visible) { painter.GaugeVisible(visible); };

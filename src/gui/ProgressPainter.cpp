@@ -1,6 +1,7 @@
 #include "gui/ProgressPainter.h"
 
-#include "formats/Cp1251.h"
+#include "gui/ControlText.h"
+#include "text/NameDisplay.h"
 
 #include <QProgressBar>
 #include <QStatusBar>
@@ -11,10 +12,11 @@ namespace {
 constexpr qint64 kProgressPaintMs = 50;
 }
 
-TProgressPainter::TProgressPainter(QWidget& window, QStatusBar& status, QProgressBar& gauge)
+TProgressPainter::TProgressPainter(QWidget& window, QStatusBar& status, QProgressBar& gauge, TCodePage page)
     : window_(window)
     , status_(status)
     , gauge_(gauge)
+    , page_(page)
     , pendingStatus_(status.currentMessage().toStdString())
     , pendingGauge_(gauge.value())
     , pendingGaugeVisible_(gauge.isVisible())
@@ -44,7 +46,7 @@ void TProgressPainter::Paint(bool force)
     if (!force && sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < kProgressPaintMs)
         return;
     sinceLastPaint_.start();
-    status_.showMessage(QString::fromStdString(DecodeFileNameForDisplay(pendingStatus_)));
+    status_.showMessage(ToQString(ShownName(pendingStatus_, page_)));
     status_.repaint();
     gauge_.setValue(pendingGauge_);
     if (gauge_.isVisible() != pendingGaugeVisible_) {

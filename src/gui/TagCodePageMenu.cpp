@@ -14,15 +14,16 @@ TTagCodePageMenu::TTagCodePageMenu(QWidget& window, std::function<void(TCodePage
     QMenu* pages = menu_->addMenu(QStringLiteral("Tag code page"));
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    cp1251_ = pages->addAction(QStringLiteral("Windows-1251 (Cyrillic)"));
-    cp1252_ = pages->addAction(QStringLiteral("Windows-1252 (Western)"));
-    for (QAction* item : {cp1251_, cp1252_}) {
+    for (std::size_t k = 0; k < actions_.size(); ++k) {
+        const TCodePage page = kCodePages[k];
+        QAction* item = pages->addAction(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(CodePageName(page)),
+                                                                       QString::fromLatin1(CodePageScript(page))));
         item->setCheckable(true);
         group->addAction(item);
+        connect(item, &QAction::triggered, this, [chosen, page] { chosen(page); });
+        actions_[k] = item;
     }
-    cp1251_->setChecked(true);
-    connect(cp1251_, &QAction::triggered, this, [chosen] { chosen(TCodePage::Cp1251); });
-    connect(cp1252_, &QAction::triggered, this, [chosen] { chosen(TCodePage::Cp1252); });
+    action(kDefaultCodePage)->setChecked(true);
 
     // Controls without a menu of their own (labels, buttons, lists, the
     // window's background) pass a right click up to the window.
@@ -35,7 +36,10 @@ void TTagCodePageMenu::setCurrent(TCodePage page) { action(page)->setChecked(tru
 
 QAction* TTagCodePageMenu::action(TCodePage page) const
 {
-    return page == TCodePage::Cp1252 ? cp1252_ : cp1251_;
+    for (std::size_t k = 0; k < actions_.size(); ++k)
+        if (kCodePages[k] == page)
+            return actions_[k];
+    return nullptr;
 }
 
 } // namespace pellucon

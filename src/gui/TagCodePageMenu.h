@@ -4,8 +4,9 @@
 // "Tag code page" with its two pages, one of them checked. No control of the
 // window moves for it. Choosing a page hands it to `chosen`.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 
+#include <array>
 #include <functional>
 
 #include <QObject>
@@ -30,8 +31,7 @@ public:
 
 private:
     QMenu* menu_;
-    QAction* cp1251_;
-    QAction* cp1252_;
+    std::array<QAction*, std::size(kCodePages)> actions_{};  // in the order of kCodePages
 };
 
 } // namespace pellucon

@@ -189,7 +189,7 @@ void TTagHandlers::SaveAllClick()
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
     const TTimerHold hold(*c_.Timer1);
-    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents);
+    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents, model_.codePage());
 
     TTagSaveJob job;
     const std::string& folder = c_.FileListBox1->directory();

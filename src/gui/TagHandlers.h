@@ -6,7 +6,7 @@
 // into every selected file and renames the files when asked; the status
 // line and the gauge show its progress.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 #include "tags/TagEditorModel.h"
 
 #include <array>

@@ -4,15 +4,16 @@
 
 namespace pellucon {
 
-int32_t ReadCodePageSetting(SettingsStore& store)
+TCodePage ReadCodePageSetting(SettingsStore& store)
 {
-    const int32_t number = store.ReadInteger(kSettingsSection, kCodePageSettingName, kDefaultCodePageNumber);
-    return number == 1252 ? 1252 : kDefaultCodePageNumber;
+    const int32_t number =
+        store.ReadInteger(kSettingsSection, kCodePageSettingName, CodePageNumber(kDefaultCodePage));
+    return CodePageFromNumber(number).value_or(kDefaultCodePage);
 }
 
-void StoreCodePageSetting(SettingsStore& store, int32_t number)
+void StoreCodePageSetting(SettingsStore& store, TCodePage page)
 {
-    store.WriteInteger(kSettingsSection, kCodePageSettingName, number);
+    store.WriteInteger(kSettingsSection, kCodePageSettingName, CodePageNumber(page));
 }
 
 } // namespace pellucon

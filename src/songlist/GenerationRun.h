@@ -4,7 +4,7 @@
 // The window, the command line and the tests drive this same code with plain
 // values taken from the controls.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "songlist/ListWriters.h"
 
 #include "songlist/BufferedOutput.h"
-#include "songlist/Bytes16.h"
 #include "songlist/LinkPath.h"
+#include "text/HtmlEscape.h"
 
 #include <array>
 #include <charconv>
@@ -71,51 +71,6 @@ std::string_view Text(Choice choice, const Record& record, int32_t songCount, st
     return {};
 }
 
-// The entity of a character that would end or open markup (song texts often
-// stand in an attribute value, in double or single quotes); empty for others.
-constexpr auto kEntities = [] {
-    std::array<std::string_view, 256> entities{};
-    entities['&'] = "&amp;";
-    entities['<'] = "&lt;";
-    entities['>'] = "&gt;";
-    entities['"'] = "&quot;";
-    entities['\''] = "&#39;";
-    return entities;
-}();
-
-constexpr auto kEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (std::size_t c = 0; c < escaped.size(); ++c)
-        escaped[c] = !kEntities[c].empty();
-    return escaped;
-}();
-
-// The length of text's start that holds no character to escape.
-std::size_t PlainLength(std::string_view text)
-{
-    std::size_t i = 0;
-    for (; i + 16 <= text.size(); i += 16) {
-        const TBytes16 v = Load16(text.data() + i);
-        if (AnySet((v == '&') | (v == '<') | (v == '>') | (v == '"') | (v == '\'')))
-            break;
-    }
-    while (i < text.size() && !kEscaped[static_cast<unsigned char>(text[i])])
-        ++i;
-    return i;
-}
-
-void PutEscaped(BufferedOutput& out, std::string_view text)
-{
-    for (;;) {
-        const std::size_t plain = PlainLength(text);
-        out.Put(text.substr(0, plain));
-        if (plain == text.size())
-            return;
-        out.Put(kEntities[static_cast<unsigned char>(text[plain])]);
-        text.remove_prefix(plain + 1);
-    }
-}
-
 bool IsPath(Choice choice) { return choice == Choice::Stream || choice == Choice::FileName; }
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -153,7 +108,7 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
     // A path (a file name, a stream) is shown as it links, wherever it stands.
     const auto putChoice = [&](Choice choice) {
         const std::string_view text = Text(choice, record, state.SongCount, number);
-        PutEscaped(out, IsPath(choice) ? LinkPathText(text, link) : text);
+        PutHtmlEscaped(out, IsPath(choice) ? LinkPathText(text, link) : text);
     };
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {

@@ -1,7 +1,7 @@
 #include "songlist/LinkPath.h"
 
-#include "formats/Utf8.h"
-#include "songlist/Bytes16.h"
+#include "text/Bytes16.h"
+#include "text/Utf8.h"
 
 #include <array>
 
@@ -43,11 +43,10 @@ std::size_t UnchangedEnd(std::string_view text, std::size_t i)
         i = LiteralEnd(text, i);
         if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80)
             return i;
-        char32_t cp = 0;
-        const std::size_t length = DecodeUtf8Char(text, i, cp);
-        if (length == 0)
+        const TUtf8Char c = *Utf8Chars::iterator(text, i);
+        if (!c.wellFormed)
             return i;
-        i += length;
+        i += c.bytes.size();
     }
 }
 

@@ -20,10 +20,6 @@ std::string ChoiceText(const std::string& choice, const TSongRecord& record, int
 // they stand).
 void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& templates, bool headers);
 
-// Maps the Windows-1251 letters А..я (0xC0..0xFF) onto their code page 866
-// positions; every other byte stays as it is, Ё and ё (0xA8, 0xB8) too.
-std::string DosCyrillic(std::string_view cp1251);
-
 // Writes OutputDir + "songs.bbs" (CR LF; code page 866, or 437 when the
 // run's tag code page is Windows-1252).
 void TEXTwrite(TRunState& state, TListFile& list, bool headers);

@@ -1,14 +1,14 @@
 #include "songlist/ReadSong.h"
 
-#include "formats/CodePage.h"
 #include "formats/Rounding.h"
 #include "formats/SongTexts.h"
 #include "formats/Text.h"
-#include "formats/Utf8.h"
 #include "platform/File.h"
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
 #include "songlist/SongProbe.h"
+#include "text/CodePage.h"
+#include "text/Utf8.h"
 
 #include <charconv>
 #include <exception>

@@ -1,8 +1,8 @@
 #include "songlist/ListWriters.h"
 
-#include "formats/CodePage.h"
-#include "formats/Cp1251.h"
 #include "songlist/BufferedOutput.h"
+#include "text/DosCodePage.h"
+#include "text/NameDisplay.h"
 
 #include <charconv>
 
@@ -67,17 +67,15 @@ void PutRightAligned(BufferedOutput& out, std::string_view text, std::size_t wid
     out.Put(text);
 }
 
-// A record text in the list's code page. With Windows-1251 tags: UTF-8 to
-// Windows-1251, then its Cyrillic letters to their code page 866 places; with
-// Windows-1252 tags: UTF-8 to code page 437. A file name that is not UTF-8 is
-// taken as bytes of the tag code page. Control
-// characters (a CR or LF would split the row, an ESC reach the reader's
-// terminal) become "?", one byte for one, so columns stay put.
+// A record text in the list's DOS code page (866 beside Windows-1251, 437
+// beside Windows-1252). A file name is read as every name is shown (its
+// bytes that are no UTF-8 in the tag code page). Control characters (a CR or
+// LF would split the row, an ESC reach the reader's terminal) become "?",
+// one byte for one, so columns stay put.
 std::string ToDosText(std::string_view text, TCodePage page)
 {
-    std::string dos = page == TCodePage::Cp1252
-                          ? Utf8ToCp437(IsValidUtf8(text) ? std::string(text) : DecodeTagText(text, page))
-                          : DosCyrillic(IsValidUtf8(text) ? Utf8ToCp1251(text) : std::string(text));
+    std::string scratch;
+    std::string dos = Utf8ToDosCodePage(NameAsUtf8(text, page, scratch), page);
     for (char& c : dos) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = '?';
@@ -86,19 +84,6 @@ std::string ToDosText(std::string_view text, TCodePage page)
 }
 
 } // namespace
-
-std::string DosCyrillic(std::string_view cp1251)
-{
-    std::string out(cp1251);
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0xF0)
-            c = static_cast<char>(b - 0x10);  // F0..FF -> E0..EF
-        else if (b >= 0xC0)
-            c = static_cast<char>(b - 0x40);  // C0..DF -> 80..9F, E0..EF -> A0..AF
-    }
-    return out;
-}
 
 void TEXTwrite(TRunState& state, TListFile& list, bool headers)
 {

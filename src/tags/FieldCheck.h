@@ -1,9 +1,10 @@
 #pragma once
 // What saving a typed text would store: the characters the tag's code page
 // lacks (stored as "?") and, for a field of fixed width, what is cut off. The
-// editor marks a field with these before anything is written.
+// editor marks a field with these before anything is written; pellucon-tag
+// refuses and warns by them.
 
-#include "formats/Cp1251.h"
+#include "text/CodePage.h"
 
 #include <cstddef>
 #include <string>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace pellucon {
-
-// Turns UTF-8 into the tag's bytes; a character it lacks becomes "?"
-// (TagTextEncoder of a code page, for instance).
-using TTextEncoder = std::string (*)(std::string_view utf8);
 
 struct TFieldCheck {
     // Each character the code page lacks, once, in order (UTF-8).
@@ -28,6 +25,6 @@ struct TFieldCheck {
 };
 
 // capacity 0: no width limit (a VQF text).
-TFieldCheck CheckFieldText(std::string_view utf8, std::size_t capacity, TTextEncoder encode = Utf8ToCp1251);
+TFieldCheck CheckFieldText(std::string_view utf8, std::size_t capacity, TCodePage page);
 
 } // namespace pellucon

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "text/NameText.h"
 
 #include <sys/stat.h>
 
@@ -42,9 +43,9 @@ const char* LowerCaseExtension(TSongFileType type)
 std::string ProposedFileName(TSongFileType type, std::string_view rawTitle, std::string_view rawArtist,
                              const TRenameRule& rule)
 {
-    const TTextDecoder decode = rule.decode ? rule.decode : Cp1251ToUtf8;
-    const std::string base =
-        ComposeFileName(decode(rawTitle), decode(rawArtist), rule.withArtist, rule.decodeCyrillic);
+    const std::string base = ComposeFileName(DecodeTagText(rawTitle, rule.codePage),
+                                             DecodeTagText(rawArtist, rule.codePage), rule.withArtist,
+                                             rule.decodeCyrillic);
     if (base.empty() || type == TSongFileType::Neither)
         return {};
     return base + LowerCaseExtension(type);

@@ -275,7 +275,7 @@ TRenameRule TTagEditorModel::RenameRule() const
     rule.enabled = rename_;
     rule.withArtist = withArtist_;
     rule.decodeCyrillic = decodeCyrillic_;
-    rule.decode = TagTextDecoder(page_);
+    rule.codePage = page_;
     return rule;
 }
 

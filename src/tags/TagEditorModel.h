@@ -10,7 +10,7 @@
 // check box that is set to its own state reports no click: the window's
 // controls report back each value the model has just given them.
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 #include "formats/SongTexts.h"
 #include "tags/TagSave.h"
 

@@ -3,7 +3,7 @@
 // change boxes and edit fields, the command line from its options. Texts are
 // the raw bytes to store (already encoded to the tag's code page).
 
-#include "formats/Cp1251.h"
+#include "text/CodePage.h"
 
 #include <optional>
 #include <string>
@@ -30,15 +30,12 @@ struct TTagEdits {
     std::optional<TFileChunkEdit> fileChunk;  // VQF "FILE" only
 };
 
-// Turns a tag's raw bytes into the UTF-8 of a file name.
-using TTextDecoder = std::string (*)(std::string_view raw);
-
 // Whether and how a saved file is renamed after its artist and title.
 struct TRenameRule {
     bool enabled = false;
     bool withArtist = false;      // "artist - title", else the title alone
     bool decodeCyrillic = false;  // Cyrillic letters transliterated to Latin
-    TTextDecoder decode = Cp1251ToUtf8;
+    TCodePage codePage = kDefaultCodePage;  // the tag texts are read in it
 };
 
 } // namespace pellucon

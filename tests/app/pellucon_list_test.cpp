@@ -411,6 +411,33 @@ TEST_F(PelluconListTest, KeepGoingSkipsDamagedSongsAndWritesTheList)
     EXPECT_EQ(Run({"--keep-going", "--output", out.path(), tree.path()}).exitCode, 0);
 }
 
+TEST_F(PelluconListTest, SkippedNamesAreShownInTheCodePageWithControlBytesEscaped)
+{
+    // A damaged song whose name would steer the terminal, and one whose name
+    // is Latin-1 bytes.
+    std::string cut = test::VqfBytes({std::string(80, 't'), "", "", "A", std::nullopt, std::nullopt, 80});
+    cut.resize(90);
+    test::WriteBytes(tree / "bad\x1B[31mred.vqf", cut);
+    test::WriteBytes(tree / "Caf\xE9.vqf", cut);
+    const struct {
+        std::vector<std::string> page;
+        std::string latin;  // how Caf\xE9 is shown
+    } cases[] = {{{}, "Cafй"}, {{"--codepage", "1252"}, "Café"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latin);
+        std::vector<std::string> args = {"--keep-going", "--format", "text", "--output", out.path()};
+        args.insert(args.end(), c.page.begin(), c.page.end());
+        args.push_back(tree.path());
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("pellucon-list: " + (tree / "bad\\x1B[31mred.vqf") + ": song skipped: "),
+                  std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("pellucon-list: " + tree.path() + "/" + c.latin + ".vqf: song skipped: "), std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(PelluconListTest, ErrorsNameThePathAndDamageNothing)
 {
     test::WriteBytes(out / "songs.htm", "the list of the last run");

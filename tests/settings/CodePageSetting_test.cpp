@@ -27,10 +27,10 @@ TEST(CodePageSetting, ReadsOnly1251Or1252)
         test::WriteBytes(file, std::string("[Settings]\ncreated=1\n") +
                                    (c.stored ? std::string("codepage=") + c.stored + "\n" : ""));
         SettingsStore store(file);
-        EXPECT_EQ(ReadCodePageSetting(store), c.read);
+        EXPECT_EQ(CodePageNumber(ReadCodePageSetting(store)), c.read);
     }
     SettingsStore missing(home / "nothing/settings.ini");
-    EXPECT_EQ(ReadCodePageSetting(missing), 1251);
+    EXPECT_EQ(ReadCodePageSetting(missing), TCodePage::Cp1251);
 }
 
 TEST(CodePageSetting, StoredAloneAndKeptByTheControlValues)
@@ -39,10 +39,10 @@ TEST(CodePageSetting, StoredAloneAndKeptByTheControlValues)
     SettingsStore store(home / "pellucon/settings.ini");
     store.Open();
     StoreSettings(store, StoredSettings::WindowInitial());
-    StoreCodePageSetting(store, 1252);
-    EXPECT_EQ(ReadCodePageSetting(store), 1252);
+    StoreCodePageSetting(store, TCodePage::Cp1252);
+    EXPECT_EQ(ReadCodePageSetting(store), TCodePage::Cp1252);
     StoreSettings(store, StoredSettings::BuiltInDefaults());  // "Save settings"
-    EXPECT_EQ(ReadCodePageSetting(store), 1252);
+    EXPECT_EQ(ReadCodePageSetting(store), TCodePage::Cp1252);
     EXPECT_NE(test::ReadBytes(store.filePath()).find("\ncodepage=1252\n"), std::string::npos);
 }
 

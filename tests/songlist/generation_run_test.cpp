@@ -4,12 +4,12 @@
 
 #include "songlist/GenerationRun.h"
 
-#include "formats/Cp1251.h"
 #include "platform/FolderListing.h"
 #include "platform/FolderLock.h"
 #include "platform/IoError.h"
 #include "songlist/SongFiles.h"
 #include "support/ScopedTmpDir.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -198,18 +198,6 @@ TEST(TextWriter, WesternTagsComeOutInCodePage437)
     EXPECT_EQ(state.LastAuthor, "Caf\x82 M\x81ller");
 }
 
-TEST(TextWriter, DosCyrillicMovesOnlyTheLettersAboveBF)
-{
-    const std::pair<int, int> cases[] = {
-        {0x00, 0x00}, {0x41, 0x41}, {0x7F, 0x7F}, {0x80, 0x80}, {0xA8, 0xA8}, {0xB8, 0xB8}, {0xBF, 0xBF},
-        {0xC0, 0x80}, {0xDF, 0x9F}, {0xE0, 0xA0}, {0xEF, 0xAF}, {0xF0, 0xE0}, {0xFF, 0xEF},
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(DosCyrillic(std::string(1, static_cast<char>(in))), std::string(1, static_cast<char>(out)))
-            << std::hex << in;
-    EXPECT_EQ(DosCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2"), "\x8F\xE0\xA8\xA2\xA5\xE2");
-}
-
 TEST(TextWriter, MissingOutputFolderIsFileNotFound)
 {
     test::TempDir out;

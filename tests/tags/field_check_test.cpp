@@ -3,8 +3,6 @@
 
 #include "tags/FieldCheck.h"
 
-#include "formats/CodePage.h"
-
 #include <gtest/gtest.h>
 
 namespace pellucon {
@@ -34,7 +32,7 @@ TEST(CheckFieldText, Cases)
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const TFieldCheck check = CheckFieldText(c.text, c.capacity, TagTextEncoder(TCodePage::Cp1251));
+        const TFieldCheck check = CheckFieldText(c.text, c.capacity, TCodePage::Cp1251);
         EXPECT_EQ(check.missing, c.missing);
         EXPECT_EQ(check.cut, c.cut);
         EXPECT_EQ(check.kept, c.kept);
@@ -45,8 +43,8 @@ TEST(CheckFieldText, Cases)
 
 TEST(CheckFieldText, TheCodePageDecidesWhatIsLacking)
 {
-    EXPECT_EQ(CheckFieldText("Café Щука", 0, TagTextEncoder(TCodePage::Cp1251)).missing, std::vector<std::string>{"é"});
-    EXPECT_EQ(CheckFieldText("Café Щука", 0, TagTextEncoder(TCodePage::Cp1252)).missing,
+    EXPECT_EQ(CheckFieldText("Café Щука", 0, TCodePage::Cp1251).missing, std::vector<std::string>{"é"});
+    EXPECT_EQ(CheckFieldText("Café Щука", 0, TCodePage::Cp1252).missing,
               (std::vector<std::string>{"Щ", "у", "к", "а"}));
 }
 

@@ -376,7 +376,7 @@ TEST(TagEditorModel, EditsTakeTheCheckedFieldsInTheCodePage)
     western.model.SetDecodeCyrillic(true);
     const TRenameRule rule = western.model.RenameRule();
     EXPECT_TRUE(rule.enabled && rule.withArtist && rule.decodeCyrillic);
-    EXPECT_EQ(rule.decode("Caf\xE9"), "Café");
+    EXPECT_EQ(DecodeTagText("Caf\xE9", rule.codePage), "Café");
 }
 
 TEST(TagEditorModel, ACodePageShowsTheFileAgain)

@@ -2,8 +2,8 @@
 // The command line of pellucon-list: options and the one FOLDER.
 
 #include "arguments/OptionTable.h"
-#include "formats/CodePage.h"
 #include "songlist/GenerationRun.h"
+#include "text/CodePage.h"
 
 #include <optional>
 #include <string>

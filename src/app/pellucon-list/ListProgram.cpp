@@ -7,8 +7,11 @@
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 #include "platform/StandardDescriptors.h"
+#include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
 #include "songlist/GenerationRun.h"
+#include "text/ControlEscape.h"
+#include "text/NameDisplay.h"
 
 #include <cerrno>
 #include <chrono>
@@ -28,12 +31,15 @@ namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
-// "pellucon-list: PATH: MESSAGE." The full stop is added when missing.
-std::string ErrorLine(const std::string& path, std::string message)
+// "pellucon-list: PATH: MESSAGE." The full stop is added when missing. The
+// path is shown as every name is (its bytes that are no UTF-8 in the tag
+// code page); the control bytes of path and message alike are escaped, so
+// that a file name cannot steer the terminal.
+std::string ErrorLine(const std::string& path, std::string message, TCodePage page)
 {
     if (message.empty() || message.back() != '.')
         message += '.';
-    return "pellucon-list: " + (path.empty() ? "" : path + ": ") + message;
+    return "pellucon-list: " + (path.empty() ? "" : ShownName(path, page) + ": ") + EscapeControls(message);
 }
 
 // FOLDER and --output must be folders: say so plainly, before the walk and
@@ -69,12 +75,13 @@ std::string SecondsText(std::chrono::steady_clock::duration elapsed)
 std::string Summary(const TRunState& state, const TRunOptions& options, int skipped,
                     std::chrono::steady_clock::duration elapsed)
 {
+    const std::string output = ShownName(state.OutputDir, options.codePage);
     std::string text = std::to_string(state.SongTotal) + (state.SongTotal == 1 ? " song" : " songs");
     if (skipped > 0)
         text += " (" + std::to_string(skipped) + " skipped)";
     switch (options.format) {
-    case TListFormat::Html: text += ", list written to " + state.OutputDir + "songs.htm"; break;
-    case TListFormat::Text: text += ", list written to " + state.OutputDir + "songs.bbs"; break;
+    case TListFormat::Html: text += ", list written to " + output + "songs.htm"; break;
+    case TListFormat::Text: text += ", list written to " + output + "songs.bbs"; break;
     case TListFormat::None: text += ", no list written (no format chosen)"; break;
     }
     return text + ", in " + SecondsText(elapsed) + ".";
@@ -87,13 +94,15 @@ int Run(const TListCommand& command)
 
     StoredSettings defaults;
     TCodePage storedCodePage = kDefaultCodePage;
+    // Names in messages are read in the run's code page once it is known.
+    TCodePage page = command.codePage.value_or(kDefaultCodePage);
     SettingsStore store;
     try {
         defaults = ReadListDefaults(store);
         if (!command.codePage)
-            storedCodePage = ReadListCodePage(store);
+            storedCodePage = ReadCodePageSetting(store);
     } catch (const ERegistryException& error) {
-        progress.Message(ErrorLine(store.filePath(), error.what()));
+        progress.Message(ErrorLine(store.filePath(), error.what(), page));
         return kExitError;
     }
 
@@ -102,6 +111,7 @@ int Run(const TListCommand& command)
     int skipped = 0;  // folders, and songs under --keep-going, left out
     try {
         run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage);
+        page = run.options.codePage;
         // Both types at start-up, as in the window; a mask chosen narrows them.
         state.ScanMP3 = true;
         state.ScanVQF = true;
@@ -121,28 +131,29 @@ int Run(const TListCommand& command)
         // A list without a folder's songs is written, but it is not the
         // whole tree: the run ends with 1, as find does.
         callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
-            progress.Message(ErrorLine(folder, std::string("folder skipped: ") + error.what()));
+            progress.Message(ErrorLine(folder, std::string("folder skipped: ") + error.what(), page));
             ++skipped;
         };
         // Told on a terminal only: elsewhere the wait is no news.
         callbacks.outputBusy = [&](const std::string& folder) {
             if (progress.enabled())
-                progress.Message("pellucon-list: waiting for another run writing into " + folder + " ...");
+                progress.Message("pellucon-list: waiting for another run writing into " + ShownName(folder, page) +
+                                 " ...");
         };
         if (command.keepGoing)
             callbacks.songSkipped = [&](const std::string& path, const EInOutError& error) {
-                progress.Message(ErrorLine(path, std::string("song skipped: ") + error.what()));
+                progress.Message(ErrorLine(path, std::string("song skipped: ") + error.what(), page));
                 ++skipped;
             };
         RunGeneration(state, run.options, callbacks);
     } catch (const EInOutError& error) {
-        progress.Message(ErrorLine(error.path(), error.what()));
+        progress.Message(ErrorLine(error.path(), error.what(), page));
         return kExitError;
     } catch (const std::bad_alloc&) {
-        progress.Message(ErrorLine({}, "Out of memory"));
+        progress.Message(ErrorLine({}, "Out of memory", page));
         return kExitError;
     } catch (const std::exception& error) {
-        progress.Message(ErrorLine({}, error.what()));
+        progress.Message(ErrorLine({}, error.what(), page));
         return kExitError;
     }
     progress.Finish("Finished.\n" + Summary(state, run.options, skipped,
@@ -161,7 +172,7 @@ int RunPelluconList(int argc, char** argv)
     try {
         command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const EUsageError& error) {
-        std::fprintf(stderr, "pellucon-list: %s\n%s", error.what(), UsageText().c_str());
+        std::fprintf(stderr, "pellucon-list: %s\n%s", EscapeControls(error.what()).c_str(), UsageText().c_str());
         return kExitUsage;
     }
     if (command.help || command.version) {

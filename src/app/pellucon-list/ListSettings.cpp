@@ -1,6 +1,5 @@
 #include "ListSettings.h"
 
-#include "settings/CodePageSetting.h"
 #include "settings/SettingsStore.h"
 #include "songlist/RunOptionsFromSettings.h"
 
@@ -30,11 +29,6 @@ StoredSettings ReadListDefaults(SettingsStore& store)
     if (store.IsCreated())
         return ReadStoredSettings(store);
     return StoredSettings::BuiltInDefaults();
-}
-
-TCodePage ReadListCodePage(SettingsStore& store)
-{
-    return CodePageFromNumber(ReadCodePageSetting(store)).value_or(kDefaultCodePage);
 }
 
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,

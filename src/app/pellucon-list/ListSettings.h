@@ -33,7 +33,4 @@ StoredSettings ReadListDefaults(SettingsStore& store);
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
                      const std::string& currentFolder, TCodePage storedCodePage = kDefaultCodePage);
 
-// The setting "codepage" as a code page.
-TCodePage ReadListCodePage(SettingsStore& store);
-
 } // namespace pellucon

@@ -3,7 +3,7 @@
 // the rename rule and the run's manner.
 
 #include "arguments/OptionTable.h"
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,9 @@
 #include "TagReport.h"
 
-#include "formats/Cp1251.h"
-#include "formats/Utf8.h"
 #include "tags/TagView.h"
+#include "text/ControlEscape.h"
+#include "text/NameDisplay.h"
+#include "text/Utf8.h"
 
 #include <cstdio>
 
@@ -16,8 +17,6 @@ std::string Hex(unsigned value, int digits)
     std::snprintf(text, sizeof text, "%0*X", digits, value);
     return text;
 }
-
-bool IsControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 
 void AddLine(std::string& out, const char* label, const std::string& text)
 {
@@ -35,9 +34,9 @@ struct TShownFields {
 
 TShownFields Decoded(const TSongTexts& texts, TCodePage page)
 {
-    return {TerminalText(DecodeTagText(texts.title, page)),     TerminalText(DecodeTagText(texts.artist, page)),
-            TerminalText(DecodeTagText(texts.album, page)),     TerminalText(DecodeTagText(texts.comment, page)),
-            TerminalText(DecodeTagText(texts.copyright, page)), TerminalText(DecodeTagText(texts.fileText, page))};
+    const auto shown = [page](const std::string& raw) { return EscapeControls(DecodeTagText(raw, page)); };
+    return {shown(texts.title),     shown(texts.artist),    shown(texts.album),
+            shown(texts.comment),   shown(texts.copyright), shown(texts.fileText)};
 }
 
 void AddTextLines(std::string& out, TSongFileType type, const TSongTexts& texts, TCodePage page)
@@ -59,13 +58,9 @@ void AddTextLines(std::string& out, TSongFileType type, const TSongTexts& texts,
 std::string JsonString(const std::string& utf8)
 {
     std::string out = "\"";
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        std::size_t len = DecodeUtf8Char(utf8, i, cp);
-        if (len == 0) {  // never in decoded texts; a stray byte becomes U+FFFD
-            cp = 0xFFFD;
-            len = 1;
-        }
+    for (const TUtf8Char& c : Utf8Chars(utf8)) {
+        // Never in decoded texts; a stray byte becomes U+FFFD.
+        const char32_t cp = c.wellFormed ? c.code : 0xFFFD;
         if (cp == '"')
             out += "\\\"";
         else if (cp == '\\')
@@ -78,7 +73,6 @@ std::string JsonString(const std::string& utf8)
             out += "\\u" + Hex(static_cast<unsigned>(cp), 4);
         else
             AppendUtf8(out, cp);
-        i += len;
     }
     return out + "\"";
 }
@@ -91,35 +85,9 @@ void AddMember(std::string& out, const char* name, const std::string& json)
 
 } // namespace
 
-std::string TerminalText(const std::string& utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t len = DecodeUtf8Char(utf8, i, cp);
-        if (len == 0) {
-            out += "\\x" + Hex(static_cast<unsigned char>(utf8[i]), 2);
-            ++i;
-            continue;
-        }
-        if (IsControl(cp))
-            out += cp < 0x80 ? "\\x" + Hex(static_cast<unsigned>(cp), 2) : "\\u" + Hex(static_cast<unsigned>(cp), 4);
-        else
-            out.append(utf8, i, len);
-        i += len;
-    }
-    return out;
-}
-
-std::string PathForDisplay(const std::string& path, TCodePage page)
-{
-    return TerminalText(IsValidUtf8(path) ? path : DecodeTagText(path, page));
-}
-
 std::string ShownText(const std::string& path, const TSongRead& song, TCodePage page)
 {
-    std::string out = PathForDisplay(path, page) + "\n";
+    std::string out = ShownName(path, page) + "\n";
     if (song.type == TSongFileType::MP3 && !song.isMpegAudio)
         return out + "  (no MPEG audio frame header: no tag is shown)\n";
     if (song.type == TSongFileType::MP3 && !song.hasId3v1Tag)
@@ -138,7 +106,7 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
 {
     auto text = [&](const std::string& raw) { return JsonString(DecodeTagText(raw, page)); };
     std::string out = "{";
-    AddMember(out, "path", JsonString(IsValidUtf8(path) ? path : DecodeTagText(path, page)));
+    AddMember(out, "path", JsonString(DecodedName(path, page)));
     AddMember(out, "type", song.type == TSongFileType::VQF ? "\"vqf\"" : "\"mp3\"");
     AddMember(out, "codepage", std::to_string(CodePageNumber(page)));
     if (song.type == TSongFileType::MP3) {
@@ -164,7 +132,7 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
 
 std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
 {
-    std::string out = PathForDisplay(plan.path, page) + "\n";
+    std::string out = ShownName(plan.path, page) + "\n";
     if (plan.type == TSongFileType::MP3) {
         out += plan.tagFound ? "  would write the tag:\n" : "  would append a tag (the file grows by 128 bytes):\n";
         AddTextLines(out, plan.type, TrimmedSongTexts(Id3v1SongTexts(plan.tag)), page);
@@ -175,7 +143,7 @@ std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
     }
     if (!plan.renameTarget.empty())
         AddLine(out, "Rename to",
-                PathForDisplay(plan.renameTarget, page) + (nameTaken ? " (taken: the file would keep its name)" : ""));
+                ShownName(plan.renameTarget, page) + (nameTaken ? " (taken: the file would keep its name)" : ""));
     return out;
 }
 

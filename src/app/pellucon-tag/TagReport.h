@@ -2,9 +2,9 @@
 // What pellucon-tag prints about a file: its texts aligned for a terminal,
 // one JSON object, or the plan of a dry run.
 
-#include "formats/CodePage.h"
 #include "formats/SongTexts.h"
 #include "tags/TagSave.h"
+#include "text/CodePage.h"
 
 #include <string>
 
@@ -21,12 +21,5 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
 // What saving would write into the file and where it would go; nameTaken:
 // another file has the new name, so the file would keep its own.
 std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken);
-
-// A path for a message: its bytes when they are UTF-8, else decoded from the
-// code page, control characters escaped.
-std::string PathForDisplay(const std::string& path, TCodePage page);
-
-// Text for a terminal: control characters as \xNN (C0, DEL) or \uNNNN (C1).
-std::string TerminalText(const std::string& utf8);
 
 } // namespace pellucon

@@ -5,7 +5,6 @@
 #include "TagCommandLine.h"
 #include "TagReport.h"
 
-#include "formats/CodePage.h"
 #include "platform/IoError.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
@@ -14,6 +13,10 @@
 #include "tags/FieldCheck.h"
 #include "tags/TagSave.h"
 #include "tags/TagView.h"
+#include "text/CodePage.h"
+#include "text/ControlEscape.h"
+#include "text/NameDisplay.h"
+#include "text/Utf8.h"
 
 #include <cstdio>
 #include <exception>
@@ -32,19 +35,20 @@ constexpr std::size_t kId3v1TextBytes = 30;
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-// "pellucon-tag: PATH: MESSAGE." The full stop is added when missing.
+// "pellucon-tag: PATH: MESSAGE." The full stop is added when missing; the
+// control bytes of path and message alike are shown escaped.
 void Error(const std::string& path, std::string message, TCodePage page)
 {
     if (message.empty() || message.back() != '.')
         message += '.';
     std::fflush(stdout);
-    std::fprintf(stderr, "pellucon-tag: %s%s\n", path.empty() ? "" : (PathForDisplay(path, page) + ": ").c_str(),
-                 message.c_str());
+    std::fprintf(stderr, "pellucon-tag: %s%s\n", path.empty() ? "" : (ShownName(path, page) + ": ").c_str(),
+                 EscapeControls(message).c_str());
 }
 
 [[noreturn]] void UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "pellucon-tag: %s\n%s", message.c_str(), TagUsageText().c_str());
+    std::fprintf(stderr, "pellucon-tag: %s\n%s", EscapeControls(message).c_str(), TagUsageText().c_str());
     std::exit(kExitUsage);
 }
 
@@ -72,20 +76,17 @@ void CheckGivenTexts(const std::vector<TGivenText>& given, TCodePage page, bool 
         const std::string& utf8 = **g.text;
         if (!IsValidUtf8(utf8))
             Refuse(std::string(g.option) + ": the text is not UTF-8");
-        const std::vector<std::string> missing = CharactersMissing(utf8, page);
-        if (!missing.empty()) {
+        const TFieldCheck check = CheckFieldText(utf8, g.mp3Field && anyMp3 ? kId3v1TextBytes : 0, page);
+        if (!check.missing.empty()) {
             std::string list;
-            for (const std::string& c : missing)
-                list += (list.empty() ? "\"" : ", \"") + TerminalText(c) + "\"";
+            for (const std::string& c : check.missing)
+                list += (list.empty() ? "\"" : ", \"") + EscapeControls(c) + "\"";
             Refuse(std::string(g.option) + ": " + CodePageName(page) + " has no " + list +
-                       (missing.size() == 1 ? "; it would be stored as \"?\"" : "; they would be stored as \"?\""));
+                   (check.missing.size() == 1 ? "; it would be stored as \"?\"" : "; they would be stored as \"?\""));
         }
-        if (g.mp3Field && anyMp3) {
-            const TFieldCheck check = CheckFieldText(utf8, kId3v1TextBytes, TagTextEncoder(page));
-            if (check.cut)
-                std::fprintf(stderr, "pellucon-tag: warning: %s runs past the 30 bytes of an MP3 tag; kept: \"%s\"\n",
-                             g.option, TerminalText(check.kept).c_str());
-        }
+        if (check.cut)
+            std::fprintf(stderr, "pellucon-tag: warning: %s runs past the 30 bytes of an MP3 tag; kept: \"%s\"\n",
+                         g.option, EscapeControls(check.kept).c_str());
     }
 }
 
@@ -168,16 +169,16 @@ int Save(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& 
         if (outcome == TRenameOutcome::NameTaken || outcome == TRenameOutcome::NameNotMade) {
             Error(result.path,
                   outcome == TRenameOutcome::NameTaken
-                      ? "written, not renamed: \"" + TerminalText(result.proposal) + "\" is taken"
-                      : "written, not renamed to \"" + TerminalText(result.proposal) + "\": " +
+                      ? "written, not renamed: \"" + EscapeControls(result.proposal) + "\" is taken"
+                      : "written, not renamed to \"" + EscapeControls(result.proposal) + "\": " +
                             IoErrorMessage(result.rename.error),
                   page);
             status = kExitError;
         } else if (command.verbose) {
-            Print("written " + PathForDisplay(result.path, page) + "\n");
+            Print("written " + ShownName(result.path, page) + "\n");
             if (outcome == TRenameOutcome::Renamed)
-                Print("renamed " + PathForDisplay(result.path, page) + " -> " +
-                      PathForDisplay(result.finalPath, page) + "\n");
+                Print("renamed " + ShownName(result.path, page) + " -> " +
+                      ShownName(result.finalPath, page) + "\n");
         }
     };
     TTagSaveTally tally;
@@ -198,7 +199,7 @@ int Run(const TTagCommand& command)
     } else {
         SettingsStore store;
         try {
-            page = CodePageFromNumber(ReadCodePageSetting(store)).value_or(kDefaultCodePage);
+            page = ReadCodePageSetting(store);
         } catch (const ERegistryException& error) {
             Error(store.filePath(), error.what(), page);
             return kExitError;
@@ -209,7 +210,7 @@ int Run(const TTagCommand& command)
     for (const std::string& path : command.files) {
         const TSongFileType type = SongFileType(path);
         if (type == TSongFileType::Neither)
-            Refuse(PathForDisplay(path, page) + ": not an MP3 or VQF file (by its name)");
+            Refuse(ShownName(path, page) + ": not an MP3 or VQF file (by its name)");
         anyMp3 = anyMp3 || type == TSongFileType::MP3;
     }
     if (!command.Writes())
@@ -227,7 +228,7 @@ int Run(const TTagCommand& command)
     rule.enabled = command.rename;
     rule.withArtist = !command.titleOnly;
     rule.decodeCyrillic = command.decodeCyrillic;
-    rule.decode = TagTextDecoder(page);
+    rule.codePage = page;
     return command.dryRun ? DryRun(command, edits, rule, page) : Save(command, edits, rule, page);
 }
 

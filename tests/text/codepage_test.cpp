@@ -1,7 +1,8 @@
-// The tag code pages (Windows-1251 and Windows-1252) and code page 437 of the
-// Western text list.
+// The tag code pages (Windows-1251 and Windows-1252) and the DOS code pages
+// of the text list (866 beside 1251, 437 beside 1252).
 
-#include "formats/CodePage.h"
+#include "text/CodePage.h"
+#include "text/DosCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,18 @@ TEST(CodePage, Cp437OfTheWesternTextList)
         EXPECT_EQ(Utf8ToCp437(c.utf8), c.bytes) << c.utf8;
 }
 
+TEST(DosCodePage, DosCyrillicMovesOnlyTheLettersAboveBF)
+{
+    const std::pair<int, int> cases[] = {
+        {0x00, 0x00}, {0x41, 0x41}, {0x7F, 0x7F}, {0x80, 0x80}, {0xA8, 0xA8}, {0xB8, 0xB8}, {0xBF, 0xBF},
+        {0xC0, 0x80}, {0xDF, 0x9F}, {0xE0, 0xA0}, {0xEF, 0xAF}, {0xF0, 0xE0}, {0xFF, 0xEF},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DosCyrillic(std::string(1, static_cast<char>(in))), std::string(1, static_cast<char>(out)))
+            << std::hex << in;
+    EXPECT_EQ(DosCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2"), "\x8F\xE0\xA8\xA2\xA5\xE2");
+}
+
 TEST(CodePage, Numbers)
 {
     EXPECT_EQ(CodePageFromNumber(1251), TCodePage::Cp1251);
@@ -84,6 +97,11 @@ TEST(CodePage, Numbers)
         EXPECT_EQ(CodePageFromNumber(other), std::nullopt) << other;
     EXPECT_EQ(CodePageNumber(TCodePage::Cp1252), 1252);
     EXPECT_EQ(CodePageNumber(kDefaultCodePage), 1251);
+    // A command line gives the number as text, exactly.
+    EXPECT_EQ(CodePageFromText("1251"), TCodePage::Cp1251);
+    EXPECT_EQ(CodePageFromText("1252"), TCodePage::Cp1252);
+    for (const char* other : {"", "866", "01251", "+1252", "1252 ", "cp1252", "Windows-1252"})
+        EXPECT_EQ(CodePageFromText(other), std::nullopt) << other;
 }
 
 } // namespace

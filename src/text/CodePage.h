@@ -1,7 +1,8 @@
 #pragma once
 // The tag code page: which single-byte code page the bytes of ID3v1 and VQF
-// texts are read in. Windows-1251 (Cyrillic) is the default; Windows-1252
-// (Western) is the choice for Latin-1 tags. The program's texts are UTF-8;
+// texts, and the bytes of a file name that are no UTF-8, are read in.
+// Windows-1251 (Cyrillic) is the default; Windows-1252 (Western) is the
+// choice for Latin-1 tags. The program's texts are UTF-8;
 // decoding is total (a byte the page leaves unassigned maps to the C1 control
 // of the same number), so every byte round-trips.
 
@@ -15,12 +16,19 @@ namespace pellucon {
 enum class TCodePage { Cp1251, Cp1252 };
 
 inline constexpr TCodePage kDefaultCodePage = TCodePage::Cp1251;
+// Every tag code page, in the order the program offers them.
+inline constexpr TCodePage kCodePages[] = {TCodePage::Cp1251, TCodePage::Cp1252};
 
-// 1251 and 1252; none for any other number.
+// 1251 and 1252; none for any other number. The one place that says which
+// numbers name a code page: the setting and the command lines ask it.
 std::optional<TCodePage> CodePageFromNumber(long number);
+// "1251" or "1252" exactly, as a command line gives it; none for other text.
+std::optional<TCodePage> CodePageFromText(std::string_view text);
 int CodePageNumber(TCodePage page);
 // "Windows-1251" or "Windows-1252".
 const char* CodePageName(TCodePage page);
+// What the page writes: "Cyrillic" or "Western".
+const char* CodePageScript(TCodePage page);
 
 std::string DecodeTagText(std::string_view bytes, TCodePage page);
 
@@ -32,15 +40,5 @@ std::string EncodeTagText(std::string_view utf8, TCodePage page);
 // their first appearance, each as UTF-8 (a byte that starts no UTF-8
 // character is given as that byte alone).
 std::vector<std::string> CharactersMissing(std::string_view utf8, TCodePage page);
-
-// The same two conversions as plain functions, for code that takes a
-// decoder or an encoder of one fixed page.
-using TTagTextConversion = std::string (*)(std::string_view text);
-TTagTextConversion TagTextDecoder(TCodePage page);
-TTagTextConversion TagTextEncoder(TCodePage page);
-
-// UTF-8 to code page 437, the DOS code page of Western text lists; "?" for
-// what it lacks. Its bytes 0xB0 to 0xDF are the box-drawing characters.
-std::string Utf8ToCp437(std::string_view utf8);
 
 } // namespace pellucon

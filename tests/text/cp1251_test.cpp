@@ -1,4 +1,9 @@
-#include "formats/Cp1251.h"
+// Windows-1251, the default tag code page, byte by byte; the UTF-8 validity
+// check; and the rule that reads a file name for display.
+
+#include "text/CodePage.h"
+#include "text/NameDisplay.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +17,12 @@ TEST(Cp1251, EveryByteRoundTrips)
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
-    const std::string utf8 = Cp1251ToUtf8(all);
+    const std::string utf8 = DecodeTagText(all, TCodePage::Cp1251);
     EXPECT_TRUE(IsValidUtf8(utf8));
-    EXPECT_EQ(Utf8ToCp1251(utf8), all);
+    EXPECT_EQ(EncodeTagText(utf8, TCodePage::Cp1251), all);
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, static_cast<char>(b));
-        EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(one)), one) << b;
+        EXPECT_EQ(EncodeTagText(DecodeTagText(one, TCodePage::Cp1251), TCodePage::Cp1251), one) << b;
     }
 }
 
@@ -37,8 +42,8 @@ TEST(Cp1251, DecodesToTheRightCharacters)
         {"\0x"s, "\0x"s},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Cp1251ToUtf8(c.bytes), c.utf8);
-        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.bytes);
+        EXPECT_EQ(DecodeTagText(c.bytes, TCodePage::Cp1251), c.utf8);
+        EXPECT_EQ(EncodeTagText(c.utf8, TCodePage::Cp1251), c.bytes);
     }
 }
 
@@ -57,7 +62,7 @@ TEST(Cp1251, CharactersItLacksBecomeQuestionMarks)
         {"x\xD0", "x?"},       // cut character
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.bytes) << c.utf8;
+        EXPECT_EQ(EncodeTagText(c.utf8, TCodePage::Cp1251), c.bytes) << c.utf8;
 }
 
 TEST(Utf8, Validity)
@@ -82,12 +87,12 @@ TEST(Utf8, Validity)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
 }
 
-TEST(DecodeFileNameForDisplay, Utf8ElseWindows1251)
+TEST(DecodedName, Utf8ElseWindows1251)
 {
-    EXPECT_EQ(DecodeFileNameForDisplay("Ёлка.mp3"), "Ёлка.mp3");
-    EXPECT_EQ(DecodeFileNameForDisplay("plain.vqf"), "plain.vqf");
-    EXPECT_EQ(DecodeFileNameForDisplay("\xC5\xEB\xEA\xE0.mp3"), "Елка.mp3");
-    EXPECT_EQ(DecodeFileNameForDisplay(""), "");
+    EXPECT_EQ(DecodedName("Ёлка.mp3", TCodePage::Cp1251), "Ёлка.mp3");
+    EXPECT_EQ(DecodedName("plain.vqf", TCodePage::Cp1251), "plain.vqf");
+    EXPECT_EQ(DecodedName("\xC5\xEB\xEA\xE0.mp3", TCodePage::Cp1251), "Елка.mp3");
+    EXPECT_EQ(DecodedName("", TCodePage::Cp1251), "");
 }
 
 } // namespace

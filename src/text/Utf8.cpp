@@ -1,4 +1,4 @@
-#include "formats/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 
@@ -56,6 +56,16 @@ std::size_t DecodeUtf8Char(std::string_view text, std::size_t i, char32_t& cp)
 bool IsAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    if (IsAscii(text))
+        return true;
+    for (const TUtf8Char& c : Utf8Chars(text))
+        if (!c.wellFormed)
+            return false;
+    return true;
 }
 
 } // namespace pellucon
