@@ -23,10 +23,18 @@ std::optional<TCodePage> CodePageFromNumber(long number)
 
 std::optional<TCodePage> CodePageFromText(std::string_view text)
 {
-    for (const TCodePage page : kCodePages)
-        if (text == std::to_string(CodePageNumber(page)))
+    for (const auto& [word, page] : CodePageWords())
+        if (text == word)
             return page;
     return std::nullopt;
+}
+
+std::vector<std::pair<std::string, TCodePage>> CodePageWords()
+{
+    std::vector<std::pair<std::string, TCodePage>> words;
+    for (const TCodePage page : kCodePages)
+        words.emplace_back(std::to_string(CodePageNumber(page)), page);
+    return words;
 }
 
 int CodePageNumber(TCodePage page) { return page == TCodePage::Cp1252 ? 1252 : 1251; }

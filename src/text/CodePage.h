@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pellucon {
@@ -24,6 +25,9 @@ inline constexpr TCodePage kCodePages[] = {TCodePage::Cp1251, TCodePage::Cp1252}
 std::optional<TCodePage> CodePageFromNumber(long number);
 // "1251" or "1252" exactly, as a command line gives it; none for other text.
 std::optional<TCodePage> CodePageFromText(std::string_view text);
+// Each page with the word a command line names it by ("1251"), in the order
+// the program offers them: the choices of the --codepage options.
+std::vector<std::pair<std::string, TCodePage>> CodePageWords();
 int CodePageNumber(TCodePage page);
 // "Windows-1251" or "Windows-1252".
 const char* CodePageName(TCodePage page);

@@ -40,7 +40,7 @@ const TOptionTable<TListCommand>& ListOptions()
                       c.output = folder;
                   }),
          "folder that receives the list (default: the current folder)"},
-        {"--codepage", "", Chooses(&C::codePage, {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}}),
+        {"--codepage", "", Chooses(&C::codePage, CodePageWords()),
          "code page of the tag texts: Windows-1251 (Cyrillic; the\n"
          "text list in code page 866) or Windows-1252 (Western;\n"
          "the text list in code page 437)"},

@@ -35,7 +35,7 @@ const TOptionTable<TTagCommand>& TagOptions()
          "with --rename: Cyrillic letters spelled in Latin ones"},
         {"--dry-run", "-n", SetsTo(&C::dryRun, true), "show what would be written and renamed; touch nothing"},
         {"--verbose", "-v", SetsTo(&C::verbose, true), "name each file written and renamed"},
-        {"--codepage", "", Chooses(&C::codePage, {{"1251", TCodePage::Cp1251}, {"1252", TCodePage::Cp1252}}),
+        {"--codepage", "", Chooses(&C::codePage, CodePageWords()),
          "code page of the tag texts: Windows-1251 (Cyrillic)\n"
          "or Windows-1252 (Western); default: the setting\n"
          "\"codepage\" of pellucon, else 1251",
