@@ -131,6 +131,12 @@ TEST(Programs, WindowRefusesArgumentsOfItsOwn)
     const test::ProgramResult r = test::RunProgram({PELLUCON_WINDOW_PROGRAM, "some-folder"}, env, home.path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("pellucon: unknown argument some-folder\nUsage: pellucon\n"), std::string::npos) << r.err;
+    // An argument that would steer the terminal is shown escaped.
+    const test::ProgramResult hostile =
+        test::RunProgram({PELLUCON_WINDOW_PROGRAM, "bad\x1B[31mred"}, env, home.path());
+    EXPECT_EQ(hostile.exitCode, 2);
+    EXPECT_NE(hostile.err.find("pellucon: unknown argument bad\\x1B[31mred\n"), std::string::npos) << hostile.err;
+    EXPECT_EQ(hostile.err.find('\x1B'), std::string::npos) << hostile.err;
 }
 #endif
 

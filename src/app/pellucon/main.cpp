@@ -5,6 +5,7 @@
 #include "mpris/MprisLink.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
+#include "text/ControlEscape.h"
 
 #include <QApplication>
 
@@ -80,8 +81,10 @@ int main(int argc, char** argv)
 
     // Qt took its own options (-platform, -style, ...); anything left is not ours.
     if (const QStringList rest = app.arguments(); rest.size() > 1) {
+        // Shown with its control characters escaped: it reaches a terminal.
         std::fprintf(stderr, "pellucon: unknown argument %s\n%s",
-                     rest.at(1).toLocal8Bit().constData(), pellucon::WindowUsageText().c_str());
+                     pellucon::EscapeControls(rest.at(1).toUtf8().toStdString()).c_str(),
+                     pellucon::WindowUsageText().c_str());
         return kExitUsage;
     }
     // The player is reached over MPRIS on the session bus; without a bus
