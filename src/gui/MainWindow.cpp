@@ -73,14 +73,14 @@ TForm1::SettingsStoreFactory TForm1::UserSettingsStore()
 TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory makeSettings, QWidget* parent)
     : QWidget(parent)
     , playerLink_(playerLink ? std::move(playerLink) : std::make_unique<NoPlayerLink>())
-    , player_(*playerLink_, [this] { return Text(Edit6); })
+    , player_(*playerLink_, [this] { return Text(playerPathEdit); })
     , makeSettings_(makeSettings ? std::move(makeSettings) : UserSettingsStore())
 {
     startFolder_ = StartFolder();
     CreateControls();
     try {
-        DirectoryListBox1->setDirectory(startFolder_);
-        DriveComboBox1->setDrive(DriveRootOf(startFolder_));
+        folderList->setDirectory(startFolder_);
+        driveBox->setDrive(DriveRootOf(startFolder_));
     } catch (const std::exception& error) {
         ShowErrorBox(error);
     }
@@ -99,8 +99,8 @@ void TForm1::SetCodePage(TCodePage page)
         return;
     codePage_ = page;
     // Names are shown in the tag code page everywhere in the window.
-    FileListBox1->setCodePage(page);
-    DirectoryListBox1->setCodePage(page);
+    fileList->setCodePage(page);
+    folderList->setCodePage(page);
     SetErrorBoxCodePage(page);
     tagHandlers_->SetCodePage(page);
 }
@@ -125,20 +125,20 @@ SettingsStore& TForm1::Settings()
 
 const std::string& TForm1::fileListMask() const
 {
-    return FileListBox1->mask();
+    return fileList->mask();
 }
 
 void TForm1::ConnectHandlers()
 {
     tagHandlers_ = new TTagHandlers(player_, *this);
-    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TForm1::DriveComboBox1Change);
-    connect(DirectoryListBox1, &TDirectoryListBox::changed, this, &TForm1::DirectoryListBox1Change);
-    connect(Mask, &TRadioGroup::clicked, this, &TForm1::ChangeMask);
-    connect(Format, &TRadioGroup::clicked, this, &TForm1::FormatClick);
-    connect(headers, &QCheckBox::toggled, this, &TForm1::headersClick);
-    connect(Scan, &QPushButton::clicked, this, &TForm1::Initialize);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::SaveSettings);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::RestoreSettings);
+    connect(driveBox, &TDriveComboBox::changed, this, &TForm1::DriveComboBox1Change);
+    connect(folderList, &TDirectoryListBox::changed, this, &TForm1::DirectoryListBox1Change);
+    connect(maskGroup, &TRadioGroup::clicked, this, &TForm1::ChangeMask);
+    connect(formatGroup, &TRadioGroup::clicked, this, &TForm1::FormatClick);
+    connect(headersBox, &QCheckBox::toggled, this, &TForm1::headersClick);
+    connect(generateButton, &QPushButton::clicked, this, &TForm1::Initialize);
+    connect(saveSettingsButton, &QPushButton::clicked, this, &TForm1::SaveSettings);
+    connect(restoreSettingsButton, &QPushButton::clicked, this, &TForm1::RestoreSettings);
     playerHandlers_ = new TPlayerHandlers(player_, *this);
 }
 
@@ -156,8 +156,8 @@ void TForm1::showEvent(QShowEvent* event)
     shownOnce_ = true;
     // Coming onto the screen, the file list reads its folder and the drive box
     // selects the current drive; both report their change.
-    Guard([&] { FileListBox1->Reread(); });
-    DriveComboBox1->ReportChange();
+    Guard([&] { fileList->Reread(); });
+    driveBox->ReportChange();
     QTimer::singleShot(kActivationGraceMs, this, [this] { RunInitOnce(); });
 }
 
@@ -193,7 +193,7 @@ void TForm1::Init()
     });
     // Set up even when the store failed, so that a run still has a place to
     // write to and takes both song types.
-    runState_.OutputDir = DirectoryListBox1->directory() + "/";
+    runState_.OutputDir = folderList->directory() + "/";
     runState_.ScanMP3 = true;
     runState_.ScanVQF = true;
     if (!opened)
@@ -220,26 +220,26 @@ StoredSettings TForm1::CaptureSettings() const
 void TForm1::DriveComboBox1Change()
 {
     Guard([&] {
-        DirectoryListBox1->setDrive(DriveComboBox1->drive());
-        FileListBox1->setDirectory(DirectoryListBox1->directory());
+        folderList->setDrive(driveBox->drive());
+        fileList->setDirectory(folderList->directory());
     });
 }
 
 void TForm1::DirectoryListBox1Change()
 {
-    Guard([&] { FileListBox1->setDirectory(DirectoryListBox1->directory()); });
+    Guard([&] { fileList->setDirectory(folderList->directory()); });
 }
 
 void TForm1::ChangeMask()
 {
-    const TScanMask mask = ScanMaskOfIndex(Mask->itemIndex());
+    const TScanMask mask = ScanMaskOfIndex(maskGroup->itemIndex());
     if (mask == TScanMask::None)
         return;
     // A folder that can no longer be read is reported, but the flags still
     // follow the selection, so that the next run takes what the group shows.
     std::exception_ptr failure;
     try {
-        FileListBox1->setMask(FileListMaskOf(mask));
+        fileList->setMask(FileListMaskOf(mask));
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
@@ -250,25 +250,25 @@ void TForm1::ChangeMask()
 
 void TForm1::SetHeaderControlsEnabled(bool enabled)
 {
-    for (QLineEdit* edit : title)
+    for (QLineEdit* edit : headerFragments)
         edit->setEnabled(enabled);
-    for (QComboBox* box : tchoice)
+    for (QComboBox* box : headerChoiceBoxes)
         box->setEnabled(enabled);
 }
 
 void TForm1::SetRowControlsEnabled(bool enabled)
 {
-    for (QLineEdit* edit : song)
+    for (QLineEdit* edit : rowFragments)
         edit->setEnabled(enabled);
-    for (QComboBox* box : schoice)
+    for (QComboBox* box : rowChoiceBoxes)
         box->setEnabled(enabled);
 }
 
 void TForm1::FormatClick()
 {
-    switch (ListFormatOfIndex(Format->itemIndex())) {
+    switch (ListFormatOfIndex(formatGroup->itemIndex())) {
     case TListFormat::Html:
-        if (headers->isChecked())
+        if (headersBox->isChecked())
             SetHeaderControlsEnabled(true);
         SetRowControlsEnabled(true);
         break;
@@ -283,20 +283,20 @@ void TForm1::FormatClick()
 
 void TForm1::headersClick()
 {
-    if (ListFormatOfIndex(Format->itemIndex()) != TListFormat::Html)
+    if (ListFormatOfIndex(formatGroup->itemIndex()) != TListFormat::Html)
         return;
-    SetHeaderControlsEnabled(headers->isChecked());
+    SetHeaderControlsEnabled(headersBox->isChecked());
 }
 
 void TForm1::Initialize()
 {
-    TRunOptions options = RunOptionsFromSettings(CaptureSettings(), DirectoryListBox1->directory());
+    TRunOptions options = RunOptionsFromSettings(CaptureSettings(), folderList->directory());
     options.codePage = codePage_;
 
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
-    const TTimerHold hold(*Timer1);
-    TProgressPainter painter(*this, *StatusBar1, *Percents, codePage_);
+    const TTimerHold hold(*progressTimer);
+    TProgressPainter painter(*this, *statusLine, *progressGauge, codePage_);
     TRunCallbacks callbacks;
     callbacks.status = [&](const std::string& text) { painter.Status(text); };
     callbacks.gaugeVisible = [&](bool visible) { painter.GaugeVisible(visible); };

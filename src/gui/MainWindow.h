@@ -133,46 +133,47 @@ private:
     bool initRan_ = false;
 
 
-    // The controls, named as their object names.
-    TDirectoryListBox* DirectoryListBox1 = nullptr;
-    TDriveComboBox* DriveComboBox1 = nullptr;
-    TFileListBox* FileListBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QLineEdit* RichEdit1 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLineEdit* Edit8 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    std::array<QCheckBox*, 6> Change{};
-    QCheckBox* Permission = nullptr;
-    QCheckBox* Rename = nullptr;
-    QCheckBox* flname = nullptr;
-    QCheckBox* decyr = nullptr;
-    QLabel* Stereo = nullptr;
-    QLabel* kbps = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Save = nullptr;
-    std::array<QLineEdit*, 8> title{};
-    std::array<QComboBox*, 7> tchoice{};
-    std::array<QLineEdit*, 8> song{};
-    std::array<QComboBox*, 7> schoice{};
-    TRadioGroup* Mask = nullptr;
-    TRadioGroup* Format = nullptr;
-    QCheckBox* headers = nullptr;
-    QCheckBox* Sort = nullptr;
-    QCheckBox* Fullname = nullptr;
-    QPushButton* Scan = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Play = nullptr;
-    QPushButton* Pause = nullptr;
-    QPushButton* Stop = nullptr;
-    QProgressBar* Percents = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    // The controls; each keeps its object name (the layout, the settings table
+    // and the tests find it by that name).
+    TDirectoryListBox* folderList = nullptr;
+    TDriveComboBox* driveBox = nullptr;
+    TFileListBox* fileList = nullptr;
+    QLineEdit* titleEdit = nullptr;
+    QLineEdit* authorEdit = nullptr;
+    QLineEdit* albumEdit = nullptr;
+    QLineEdit* copyrightEdit = nullptr;
+    QLineEdit* commentEdit = nullptr;
+    QLineEdit* fileTextEdit = nullptr;
+    QLineEdit* proposedNameEdit = nullptr;
+    QLineEdit* playerPathEdit = nullptr;
+    std::array<QCheckBox*, 6> changeBoxes{};
+    QCheckBox* permissionBox = nullptr;
+    QCheckBox* renameBox = nullptr;
+    QCheckBox* composeNameBox = nullptr;
+    QCheckBox* decodeCyrillicBox = nullptr;
+    QLabel* channelLabel = nullptr;
+    QLabel* bitRateLabel = nullptr;
+    QLabel* bitRateUnitLabel = nullptr;
+    QPushButton* selectAllButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    std::array<QLineEdit*, 8> headerFragments{};
+    std::array<QComboBox*, 7> headerChoiceBoxes{};
+    std::array<QLineEdit*, 8> rowFragments{};
+    std::array<QComboBox*, 7> rowChoiceBoxes{};
+    TRadioGroup* maskGroup = nullptr;
+    TRadioGroup* formatGroup = nullptr;
+    QCheckBox* headersBox = nullptr;
+    QCheckBox* sortBox = nullptr;
+    QCheckBox* composeAuthorBox = nullptr;
+    QPushButton* generateButton = nullptr;
+    QPushButton* saveSettingsButton = nullptr;
+    QPushButton* restoreSettingsButton = nullptr;
+    QPushButton* playButton = nullptr;
+    QPushButton* pauseButton = nullptr;
+    QPushButton* stopButton = nullptr;
+    QProgressBar* progressGauge = nullptr;
+    QStatusBar* statusLine = nullptr;
+    QTimer* progressTimer = nullptr;
 };
 
 } // namespace pellucon

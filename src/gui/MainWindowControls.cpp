@@ -120,12 +120,12 @@ void TForm1::CreateControls()
     const StoredSettings initial = StoredSettings::WindowInitial();
 
     // Top left: the three linked lists.
-    DirectoryListBox1 = Place(new TDirectoryListBox(this), "DirectoryListBox1", 8, 8, 169, 145);
-    DriveComboBox1 = Place(new TDriveComboBox(this), "DriveComboBox1", 8, 160, 169, 21);
-    SetTextColour(DriveComboBox1, Qt::red);
-    FileListBox1 = Place(new TFileListBox(this), "FileListBox1", 184, 8, 161, 145);
-    FileListBox1->setMask("*.vqf;*.mp3");
-    DirectoryListBox1->setFileList(FileListBox1);
+    folderList = Place(new TDirectoryListBox(this), "DirectoryListBox1", 8, 8, 169, 145);
+    driveBox = Place(new TDriveComboBox(this), "DriveComboBox1", 8, 160, 169, 21);
+    SetTextColour(driveBox, Qt::red);
+    fileList = Place(new TFileListBox(this), "FileListBox1", 184, 8, 161, 145);
+    fileList->setMask("*.vqf;*.mp3");
+    folderList->setFileList(fileList);
 
     // Top right: the tag editor.
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -134,35 +134,35 @@ void TForm1::CreateControls()
     MakeLabel(this, "Label4", QStringLiteral("Album"), 340, 53, 55, 13, right);
     MakeLabel(this, "Label5", QStringLiteral("Copyright"), 340, 70, 55, 13, right);
     MakeLabel(this, "Label6", QStringLiteral("Comment"), 340, 88, 55, 13, right);
-    Edit1 = MakeEdit(this, "Edit1", 400, 17, 161, 17, false);
-    Edit2 = MakeEdit(this, "Edit2", 400, 34, 161, 17, false);
-    Edit3 = MakeEdit(this, "Edit3", 400, 51, 161, 17, false);
-    Edit4 = MakeEdit(this, "Edit4", 400, 69, 161, 17, false);
-    RichEdit1 = MakeEdit(this, "RichEdit1", 400, 87, 161, 18, false);
+    titleEdit = MakeEdit(this, "Edit1", 400, 17, 161, 17, false);
+    authorEdit = MakeEdit(this, "Edit2", 400, 34, 161, 17, false);
+    albumEdit = MakeEdit(this, "Edit3", 400, 51, 161, 17, false);
+    copyrightEdit = MakeEdit(this, "Edit4", 400, 69, 161, 17, false);
+    commentEdit = MakeEdit(this, "RichEdit1", 400, 87, 161, 18, false);
     MakeLabel(this, "Label7", QStringLiteral("Change"), 563, 2, 44, 13);
     const std::array<int, 6> changeRows = {17, 34, 52, 69, 88, 108};
-    for (size_t i = 0; i < Change.size(); ++i) {
+    for (size_t i = 0; i < changeBoxes.size(); ++i) {
         const std::string name = "Change" + std::to_string(i + 1);
-        Change[i] = MakeCheckBox(this, name.c_str(), QString(), 575, changeRows[i], 17);
+        changeBoxes[i] = MakeCheckBox(this, name.c_str(), QString(), 575, changeRows[i], 17);
     }
-    Permission = MakeCheckBox(this, "Permission", QStringLiteral("&Permission to save"), 351, 107, 113);
-    Permission->setEnabled(false);
-    Edit5 = MakeEdit(this, "Edit5", 464, 106, 97, 18, false);
-    Edit8 = MakeEdit(this, "Edit8", 351, 126, 170, 21, false);
-    Rename = MakeCheckBox(this, "Rename", QStringLiteral("Rename file"), 527, 129, 80);
-    flname = MakeCheckBox(this, "flname", QString(), 351, 152, 15, initial.flname);
+    permissionBox = MakeCheckBox(this, "Permission", QStringLiteral("&Permission to save"), 351, 107, 113);
+    permissionBox->setEnabled(false);
+    fileTextEdit = MakeEdit(this, "Edit5", 464, 106, 97, 18, false);
+    proposedNameEdit = MakeEdit(this, "Edit8", 351, 126, 170, 21, false);
+    renameBox = MakeCheckBox(this, "Rename", QStringLiteral("Rename file"), 527, 129, 80);
+    composeNameBox = MakeCheckBox(this, "flname", QString(), 351, 152, 15, initial.flname);
     MakeLabel(this, "Label8", QStringLiteral("Compose filename of\nartist and song name"), 367, 148, 108, 28,
               Qt::AlignLeft | Qt::AlignTop);
-    decyr = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 93, initial.cyrillic);
-    Save = MakeButton(this, "Save", QStringLiteral("Save"), 568, 168, 37, 17);
-    Save->setEnabled(false);
+    decodeCyrillicBox = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 93, initial.cyrillic);
+    saveButton = MakeButton(this, "Save", QStringLiteral("Save"), 568, 168, 37, 17);
+    saveButton->setEnabled(false);
 
     // Under the lists.
-    Stereo = MakeLabel(this, "Stereo", QStringLiteral("Stereo"), 184, 160, 42, 15);
-    Button3 = MakeButton(this, "Button3", QStringLiteral("Select All"), 229, 160, 64, 18);
-    kbps = MakeLabel(this, "kbps", QStringLiteral("kbps"), 297, 160, 21, 15, right);
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("kbps"), 320, 160, 24, 15);
-    Label1->hide();
+    channelLabel = MakeLabel(this, "Stereo", QStringLiteral("Stereo"), 184, 160, 42, 15);
+    selectAllButton = MakeButton(this, "Button3", QStringLiteral("Select All"), 229, 160, 64, 18);
+    bitRateLabel = MakeLabel(this, "kbps", QStringLiteral("kbps"), 297, 160, 21, 15, right);
+    bitRateUnitLabel = MakeLabel(this, "Label1", QStringLiteral("kbps"), 320, 160, 24, 15);
+    bitRateUnitLabel->hide();
 
     // The template rows: header fragments and choices, then the song row.
     const QStringList headerChoices = {"author", "album", "time/bps", "copyright", "comment", "type", "none"};
@@ -176,63 +176,63 @@ void TForm1::CreateControls()
     }
     for (int i = 0; i < 8; ++i) {
         const size_t k = static_cast<size_t>(i);
-        title[k] = MakeEdit(this, ("title" + std::to_string(i + 1)).c_str(), 8 + 80 * i, 187, 33, 21);
-        song[k] = MakeEdit(this, ("song" + std::to_string(i + 1)).c_str(), 8 + 80 * i, 219, 33, 21);
-        title[k]->setText(QString::fromStdString(initial.title[k]));
-        song[k]->setText(QString::fromStdString(initial.song[k]));
-        for (QLineEdit* edit : {title[k], song[k]}) {
+        headerFragments[k] = MakeEdit(this, ("title" + std::to_string(i + 1)).c_str(), 8 + 80 * i, 187, 33, 21);
+        rowFragments[k] = MakeEdit(this, ("song" + std::to_string(i + 1)).c_str(), 8 + 80 * i, 219, 33, 21);
+        headerFragments[k]->setText(QString::fromStdString(initial.title[k]));
+        rowFragments[k]->setText(QString::fromStdString(initial.song[k]));
+        for (QLineEdit* edit : {headerFragments[k], rowFragments[k]}) {
             edit->setFont(NarrowFont());
             SetTextColour(edit, Qt::blue);
             edit->setCursorPosition(0);
         }
-        FollowTemplateText(title[k], QStringLiteral("Header row, fragment %1, written as typed:").arg(i + 1));
-        FollowTemplateText(song[k], QStringLiteral("Song row, fragment %1, written as typed:").arg(i + 1));
+        FollowTemplateText(headerFragments[k], QStringLiteral("Header row, fragment %1, written as typed:").arg(i + 1));
+        FollowTemplateText(rowFragments[k], QStringLiteral("Song row, fragment %1, written as typed:").arg(i + 1));
         if (i == 7)
             break;
-        tchoice[k] = MakeChoiceBox(this, QStringLiteral("tchoice%1").arg(i + 1), headerChoices, 40 + 80 * i, 187);
-        schoice[k] = MakeChoiceBox(this, QStringLiteral("schoice%1").arg(i + 1), songChoices, 40 + 80 * i, 219);
-        schoice[k]->setMaxVisibleItems(12);
-        tchoice[k]->setEditText(QString::fromStdString(initial.tchoice[k]));
-        schoice[k]->setEditText(QString::fromStdString(initial.schoice[k]));
+        headerChoiceBoxes[k] = MakeChoiceBox(this, QStringLiteral("tchoice%1").arg(i + 1), headerChoices, 40 + 80 * i, 187);
+        rowChoiceBoxes[k] = MakeChoiceBox(this, QStringLiteral("schoice%1").arg(i + 1), songChoices, 40 + 80 * i, 219);
+        rowChoiceBoxes[k]->setMaxVisibleItems(12);
+        headerChoiceBoxes[k]->setEditText(QString::fromStdString(initial.tchoice[k]));
+        rowChoiceBoxes[k]->setEditText(QString::fromStdString(initial.schoice[k]));
         // Shown from its start: the box is narrower than most field names.
-        tchoice[k]->lineEdit()->setCursorPosition(0);
-        schoice[k]->lineEdit()->setCursorPosition(0);
-        FollowTemplateText(tchoice[k], QStringLiteral("Header row, field %1 (the list names the fields):").arg(i + 1));
-        FollowTemplateText(schoice[k], QStringLiteral("Song row, field %1 (the list names the fields):").arg(i + 1));
+        headerChoiceBoxes[k]->lineEdit()->setCursorPosition(0);
+        rowChoiceBoxes[k]->lineEdit()->setCursorPosition(0);
+        FollowTemplateText(headerChoiceBoxes[k], QStringLiteral("Header row, field %1 (the list names the fields):").arg(i + 1));
+        FollowTemplateText(rowChoiceBoxes[k], QStringLiteral("Song row, field %1 (the list names the fields):").arg(i + 1));
     }
 
     // The generator options.
-    Mask = Place(new TRadioGroup({QStringLiteral("Scan only for &MP3s"), QStringLiteral("Scan only for &VQFs"),
+    maskGroup = Place(new TRadioGroup({QStringLiteral("Scan only for &MP3s"), QStringLiteral("Scan only for &VQFs"),
                                   QStringLiteral("Scan &both types")}, this),
                  "Mask", 8, 240, 169, 73);
-    Mask->setItemIndex(initial.mask);
-    Format = Place(new TRadioGroup({QStringLiteral("Create &HTML file"), QStringLiteral("Create &TEXT file")}, this),
+    maskGroup->setItemIndex(initial.mask);
+    formatGroup = Place(new TRadioGroup({QStringLiteral("Create &HTML file"), QStringLiteral("Create &TEXT file")}, this),
                    "Format", 192, 240, 161, 49);
-    Format->setItemIndex(initial.format);
-    headers = MakeCheckBox(this, "headers", QStringLiteral("&Include headers"), 207, 297, 140, initial.headers);
-    Sort = MakeCheckBox(this, "Sort", QStringLiteral("&Sort list"), 8, 320, 70, initial.sort);
-    Fullname = MakeCheckBox(this, "Fullname", QStringLiteral("&Compose artist name of artist and album"), 80, 320,
+    formatGroup->setItemIndex(initial.format);
+    headersBox = MakeCheckBox(this, "headers", QStringLiteral("&Include headers"), 207, 297, 140, initial.headers);
+    sortBox = MakeCheckBox(this, "Sort", QStringLiteral("&Sort list"), 8, 320, 70, initial.sort);
+    composeAuthorBox = MakeCheckBox(this, "Fullname", QStringLiteral("&Compose artist name of artist and album"), 80, 320,
                             275, initial.fullname);
 
     // Buttons and the gauge.
-    Button1 = MakeButton(this, "Button1", QStringLiteral("Save settings"), 363, 248, 85, 25);
-    Button2 = MakeButton(this, "Button2", QStringLiteral("Restore default"), 451, 248, 89, 25);
-    Scan = MakeButton(this, "Scan", QStringLiteral("Generate!"), 544, 248, 59, 25);
-    Play = MakeButton(this, "Play", QStringLiteral("Play"), 381, 272, 45, 25);
-    Pause = MakeButton(this, "Pause", QStringLiteral("Pause"), 429, 272, 43, 25);
-    Stop = MakeButton(this, "Stop", QStringLiteral("Stop"), 475, 272, 45, 25);
-    Percents = Place(new QProgressBar(this), "Percents", 360, 301, 241, 13);
-    Percents->setRange(0, 100);
-    Percents->setValue(0);
-    Percents->setAlignment(Qt::AlignCenter);
-    SetTextColour(Percents, Qt::red);
-    Percents->hide();
+    saveSettingsButton = MakeButton(this, "Button1", QStringLiteral("Save settings"), 363, 248, 85, 25);
+    restoreSettingsButton = MakeButton(this, "Button2", QStringLiteral("Restore default"), 451, 248, 89, 25);
+    generateButton = MakeButton(this, "Scan", QStringLiteral("Generate!"), 544, 248, 59, 25);
+    playButton = MakeButton(this, "Play", QStringLiteral("Play"), 381, 272, 45, 25);
+    pauseButton = MakeButton(this, "Pause", QStringLiteral("Pause"), 429, 272, 43, 25);
+    stopButton = MakeButton(this, "Stop", QStringLiteral("Stop"), 475, 272, 45, 25);
+    progressGauge = Place(new QProgressBar(this), "Percents", 360, 301, 241, 13);
+    progressGauge->setRange(0, 100);
+    progressGauge->setValue(0);
+    progressGauge->setAlignment(Qt::AlignCenter);
+    SetTextColour(progressGauge, Qt::red);
+    progressGauge->hide();
 
     // Bottom: the player path, the decoration, the status line.
     MakeLabel(this, "Label11", QStringLiteral("Path to Winamp"), 7, 343, 80, 13);
-    Edit6 = MakeEdit(this, "Edit6", 88, 340, 169, 21);
-    Edit6->setText(QString::fromStdString(initial.PathToWinamp));
-    Edit6->setCursorPosition(0);
+    playerPathEdit = MakeEdit(this, "Edit6", 88, 340, 169, 21);
+    playerPathEdit->setText(QString::fromStdString(initial.PathToWinamp));
+    playerPathEdit->setCursorPosition(0);
     auto* picture = Place(new QLabel(this), "Image1", 510, 332, 97, 33);
     picture->setPixmap(DecorationPicture());
     auto* version = MakeLabel(this, "Label12", QStringLiteral("v1.3"), 442, 350, 60, 13);
@@ -240,26 +240,26 @@ void TForm1::CreateControls()
     bold.setBold(true);
     version->setFont(bold);
     SetTextColour(version, Qt::red);
-    StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 367, 609, 19);
-    StatusBar1->setSizeGripEnabled(false);
-    QPalette statusPalette = StatusBar1->palette();
+    statusLine = Place(new QStatusBar(this), "StatusBar1", 0, 367, 609, 19);
+    statusLine->setSizeGripEnabled(false);
+    QPalette statusPalette = statusLine->palette();
     statusPalette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     statusPalette.setColor(QPalette::WindowText, Qt::black);
-    StatusBar1->setPalette(statusPalette);
-    StatusBar1->setAutoFillBackground(true);
+    statusLine->setPalette(statusPalette);
+    statusLine->setAutoFillBackground(true);
 
     // The player's tick, running from start to end (held during long runs).
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    Timer1->start();
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName(QStringLiteral("Timer1"));
+    progressTimer->setInterval(500);
+    progressTimer->start();
 
     // The choice boxes' slim arrow. Made last, so that it outlives the boxes
     // when the window's children are destroyed in the order they were made.
     auto* choiceStyle = new TChoiceBoxStyle;
     choiceStyle->setParent(this);
-    for (size_t k = 0; k < tchoice.size(); ++k) {
-        for (QComboBox* box : {tchoice[k], schoice[k]}) {
+    for (size_t k = 0; k < headerChoiceBoxes.size(); ++k) {
+        for (QComboBox* box : {headerChoiceBoxes[k], rowChoiceBoxes[k]}) {
             box->setStyle(choiceStyle);
             WidenDropDown(box);
         }
