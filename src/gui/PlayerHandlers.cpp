@@ -26,25 +26,25 @@ TPlayerHandlers::TPlayerHandlers(PlayerOperations& player, QWidget& form)
     , player_(player)
     , c_(FindControls(form))
 {
-    connect(c_.FileListBox1, &TFileListBox::doubleClick, this, &TPlayerHandlers::FileListBox1DblClick);
-    connect(c_.Play, &QPushButton::clicked, this, &TPlayerHandlers::FileListBox1DblClick);
-    connect(c_.Pause, &QPushButton::clicked, this, &TPlayerHandlers::PauseClick);
-    connect(c_.Stop, &QPushButton::clicked, this, &TPlayerHandlers::StopClick);
-    connect(c_.Timer1, &QTimer::timeout, this, &TPlayerHandlers::Timer1Timer);
+    connect(c_.fileList, &TFileListBox::doubleClick, this, &TPlayerHandlers::FileListBox1DblClick);
+    connect(c_.playButton, &QPushButton::clicked, this, &TPlayerHandlers::FileListBox1DblClick);
+    connect(c_.pauseButton, &QPushButton::clicked, this, &TPlayerHandlers::PauseClick);
+    connect(c_.stopButton, &QPushButton::clicked, this, &TPlayerHandlers::StopClick);
+    connect(c_.progressTimer, &QTimer::timeout, this, &TPlayerHandlers::Timer1Timer);
 }
 
 void TPlayerHandlers::FileListBox1DblClick()
 {
-    const PlayStart start = player_.Play(c_.FileListBox1->fileName());
+    const PlayStart start = player_.Play(c_.fileList->fileName());
     // The window goes on either way; the status line says what did not start.
     if (start != PlayStart::Started) {
         startFailure_ = start == PlayStart::NoPlayerPath ? QStringLiteral("Cannot start: no player path")
-                                                         : QStringLiteral("Cannot start %1").arg(c_.Edit6->text());
-        c_.StatusBar1->showMessage(startFailure_);
-    } else if (!startFailure_.isEmpty() && c_.StatusBar1->currentMessage() == startFailure_) {
-        c_.StatusBar1->clearMessage();
+                                                         : QStringLiteral("Cannot start %1").arg(c_.playerPathEdit->text());
+        c_.statusLine->showMessage(startFailure_);
+    } else if (!startFailure_.isEmpty() && c_.statusLine->currentMessage() == startFailure_) {
+        c_.statusLine->clearMessage();
     }
-    c_.Percents->show();
+    c_.progressGauge->show();
 }
 
 void TPlayerHandlers::PauseClick()
@@ -55,7 +55,7 @@ void TPlayerHandlers::PauseClick()
 void TPlayerHandlers::StopClick()
 {
     player_.Stop();
-    c_.Percents->hide();
+    c_.progressGauge->hide();
 }
 
 void TPlayerHandlers::Timer1Timer()
@@ -65,7 +65,7 @@ void TPlayerHandlers::Timer1Timer()
     const auto progress = player_.LatestProgress();
     if (!progress || progress->playing != 1)
         return;
-    c_.Percents->setValue(ProgressPercent(progress->positionMs, progress->lengthSeconds));
+    c_.progressGauge->setValue(ProgressPercent(progress->positionMs, progress->lengthSeconds));
 }
 
 } // namespace pellucon

@@ -34,14 +34,14 @@ public:
 
 private:
     struct Controls {
-        TFileListBox* FileListBox1;
-        QLineEdit* Edit6;  // the player path
-        QPushButton* Play;
-        QPushButton* Pause;
-        QPushButton* Stop;
-        QProgressBar* Percents;
-        QStatusBar* StatusBar1;
-        QTimer* Timer1;
+        TFileListBox* fileList;
+        QLineEdit* playerPathEdit;
+        QPushButton* playButton;
+        QPushButton* pauseButton;
+        QPushButton* stopButton;
+        QProgressBar* progressGauge;
+        QStatusBar* statusLine;
+        QTimer* progressTimer;
     };
 
     static Controls FindControls(QWidget& form);
