@@ -47,24 +47,24 @@ constexpr std::size_t kPermission = 0;
 TTagHandlers::Controls TTagHandlers::FindControls(QWidget& form)
 {
     Controls c;
-    static_assert(std::tuple_size_v<decltype(c.boxes)> == kBoxes.size());
-    c.Form1 = &form;
-    c.FileListBox1 = FindControl<TFileListBox>(form, "FileListBox1");
+    static_assert(std::tuple_size_v<decltype(c.optionBoxes)> == kBoxes.size());
+    c.form = &form;
+    c.fileList = FindControl<TFileListBox>(form, "FileListBox1");
     for (std::size_t i = 0; i < kTagFieldCount; ++i) {
-        c.fields[i] = FindControl<QLineEdit>(form, kFieldNames[i]);
-        c.Change[i] = FindControl<QCheckBox>(form, ("Change" + std::to_string(i + 1)).c_str());
+        c.fieldEdits[i] = FindControl<QLineEdit>(form, kFieldNames[i]);
+        c.changeBoxes[i] = FindControl<QCheckBox>(form, ("Change" + std::to_string(i + 1)).c_str());
     }
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
-        c.boxes[i] = FindControl<QCheckBox>(form, kBoxes[i].name);
-    c.Edit8 = FindControl<QLineEdit>(form, "Edit8");
-    c.Stereo = FindControl<QLabel>(form, "Stereo");
-    c.kbps = FindControl<QLabel>(form, "kbps");
-    c.Label1 = FindControl<QLabel>(form, "Label1");
-    c.Save = FindControl<QPushButton>(form, "Save");
-    c.player = {FindControl<QPushButton>(form, "Play"), FindControl<QPushButton>(form, "Stop"), FindControl<QPushButton>(form, "Pause")};
-    c.Percents = FindControl<QProgressBar>(form, "Percents");
-    c.StatusBar1 = FindControl<QStatusBar>(form, "StatusBar1");
-    c.Timer1 = FindControl<QTimer>(form, "Timer1");
+        c.optionBoxes[i] = FindControl<QCheckBox>(form, kBoxes[i].name);
+    c.proposedNameEdit = FindControl<QLineEdit>(form, "Edit8");
+    c.channelLabel = FindControl<QLabel>(form, "Stereo");
+    c.bitRateLabel = FindControl<QLabel>(form, "kbps");
+    c.bitRateUnitLabel = FindControl<QLabel>(form, "Label1");
+    c.saveButton = FindControl<QPushButton>(form, "Save");
+    c.playerButtons = {FindControl<QPushButton>(form, "Play"), FindControl<QPushButton>(form, "Stop"), FindControl<QPushButton>(form, "Pause")};
+    c.progressGauge = FindControl<QProgressBar>(form, "Percents");
+    c.statusLine = FindControl<QStatusBar>(form, "StatusBar1");
+    c.progressTimer = FindControl<QTimer>(form, "Timer1");
     return c;
 }
 
@@ -72,37 +72,37 @@ TTagHandlers::TTagHandlers(PlayerOperations& player, QWidget& form)
     : QObject(&form)
     , player_(player)
     , c_(FindControls(form))
-    , model_([list = c_.FileListBox1] {
+    , model_([list = c_.fileList] {
         return TListSelection{list->fileName(), !list->selectedItems().isEmpty()};
     })
     , marks_(new TFieldMarks(this))
 {
     // The boxes as they start: the stored settings may have checked some.
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
-        (model_.*kBoxes[i].set)(c_.boxes[i]->isChecked());
+        (model_.*kBoxes[i].set)(c_.optionBoxes[i]->isChecked());
     for (std::size_t i = 0; i < kTagFieldCount; ++i) {
         // The four texts an ID3v1 tag holds are 30 bytes wide.
         const auto field = static_cast<TTagField>(i);
-        marks_->Watch(c_.fields[i], field != TTagField::Copyright && field != TTagField::FileText);
+        marks_->Watch(c_.fieldEdits[i], field != TTagField::Copyright && field != TTagField::FileText);
     }
     ConnectControls();
 }
 
 void TTagHandlers::ConnectControls()
 {
-    connect(c_.FileListBox1, &TFileListBox::changed, this, [this] { Apply([&] { model_.SelectionChanged(); }); });
+    connect(c_.fileList, &TFileListBox::changed, this, [this] { Apply([&] { model_.SelectionChanged(); }); });
     for (std::size_t i = 0; i < kTagFieldCount; ++i) {
-        connect(c_.Change[i], &QCheckBox::toggled, this,
+        connect(c_.changeBoxes[i], &QCheckBox::toggled, this,
                 [this, i](bool checked) { Apply([&] { model_.SetChangeBox(i, checked); }); });
-        connect(c_.fields[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+        connect(c_.fieldEdits[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
             Apply([&] { model_.SetText(static_cast<TTagField>(i), text.toStdString()); });
         });
     }
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
-        connect(c_.boxes[i], &QCheckBox::toggled, this,
+        connect(c_.optionBoxes[i], &QCheckBox::toggled, this,
                 [this, set = kBoxes[i].set](bool checked) { Apply([&] { (model_.*set)(checked); }); });
-    connect(FindControl<QPushButton>(*c_.Form1, "Button3"), &QPushButton::clicked, this, &TTagHandlers::SelectAllClick);
-    connect(c_.Save, &QPushButton::clicked, this, &TTagHandlers::SaveAllClick);
+    connect(FindControl<QPushButton>(*c_.form, "Button3"), &QPushButton::clicked, this, &TTagHandlers::SelectAllClick);
+    connect(c_.saveButton, &QPushButton::clicked, this, &TTagHandlers::SaveAllClick);
 }
 
 template <class Event>
@@ -129,24 +129,24 @@ void TTagHandlers::ShowModel()
     showing_ = true;
     for (std::size_t i = 0; i < kTagFieldCount; ++i) {
         const auto field = static_cast<TTagField>(i);
-        SetText(c_.fields[i], model_.text(field));
-        c_.fields[i]->setEnabled(model_.fieldEnabled(field));
+        SetText(c_.fieldEdits[i], model_.text(field));
+        c_.fieldEdits[i]->setEnabled(model_.fieldEnabled(field));
     }
     for (std::size_t row = 0; row < kTagFieldCount; ++row) {
-        c_.Change[row]->setChecked(model_.changeChecked(row));
-        c_.Change[row]->setEnabled(model_.changeEnabled(row));
+        c_.changeBoxes[row]->setChecked(model_.changeChecked(row));
+        c_.changeBoxes[row]->setEnabled(model_.changeEnabled(row));
     }
     for (std::size_t i = 0; i < kBoxes.size(); ++i)
-        c_.boxes[i]->setChecked((model_.*kBoxes[i].checked)());
-    c_.boxes[kPermission]->setEnabled(model_.permissionEnabled());
-    c_.Save->setEnabled(model_.saveEnabled());
-    for (QPushButton* button : c_.player)
+        c_.optionBoxes[i]->setChecked((model_.*kBoxes[i].checked)());
+    c_.optionBoxes[kPermission]->setEnabled(model_.permissionEnabled());
+    c_.saveButton->setEnabled(model_.saveEnabled());
+    for (QPushButton* button : c_.playerButtons)
         button->setEnabled(model_.playerEnabled());
-    c_.Stereo->setText(QString::fromLatin1(model_.channelText()));
-    c_.kbps->setText(ToQString(model_.bitRateText()));
-    c_.Label1->setVisible(model_.bitRateShown());
+    c_.channelLabel->setText(QString::fromLatin1(model_.channelText()));
+    c_.bitRateLabel->setText(ToQString(model_.bitRateText()));
+    c_.bitRateUnitLabel->setVisible(model_.bitRateShown());
     marks_->SetMp3Current(model_.mp3Current());
-    SetText(c_.Edit8, model_.proposal());
+    SetText(c_.proposedNameEdit, model_.proposal());
     showing_ = false;
 }
 
@@ -160,8 +160,8 @@ void TTagHandlers::SelectAllClick()
 {
     {
         // Selecting all shows no other file: the fields keep what they show.
-        const QSignalBlocker blocker(c_.FileListBox1);
-        c_.FileListBox1->selectAll();
+        const QSignalBlocker blocker(c_.fileList);
+        c_.fileList->selectAll();
     }
     Apply([&] { model_.AllSelected(); });
 }
@@ -188,14 +188,14 @@ void TTagHandlers::SaveAllClick()
     player_.Stop();
     // The run keeps this thread until it ends: no input and no timer tick is
     // handled meanwhile, only the status line and the gauge are repainted.
-    const TTimerHold hold(*c_.Timer1);
-    TProgressPainter painter(*c_.Form1, *c_.StatusBar1, *c_.Percents, model_.codePage());
+    const TTimerHold hold(*c_.progressTimer);
+    TProgressPainter painter(*c_.form, *c_.statusLine, *c_.progressGauge, model_.codePage());
 
     TTagSaveJob job;
-    const std::string& folder = c_.FileListBox1->directory();
-    for (int row = 0; row < c_.FileListBox1->count(); ++row)
-        if (c_.FileListBox1->item(row)->isSelected())
-            job.paths.push_back(JoinPath(folder, c_.FileListBox1->nameAt(row)));
+    const std::string& folder = c_.fileList->directory();
+    for (int row = 0; row < c_.fileList->count(); ++row)
+        if (c_.fileList->item(row)->isSelected())
+            job.paths.push_back(JoinPath(folder, c_.fileList->nameAt(row)));
     job.edits = model_.Edits();
     job.rename = model_.RenameRule();
     job.channel = model_.Channel();
@@ -205,7 +205,7 @@ void TTagHandlers::SaveAllClick()
     painter.Flush();
     // Also after a failure: the list must not show names that are gone.
     if (tally.NamesChanged)
-        ShowingErrors([&] { c_.FileListBox1->Reread(); });
+        ShowingErrors([&] { c_.fileList->Reread(); });
 }
 
 } // namespace pellucon

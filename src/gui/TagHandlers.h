@@ -46,20 +46,20 @@ public:
 private:
     // The tag editor's controls, found by their object names.
     struct Controls {
-        QWidget* Form1 = nullptr;  // the window, for repainting during a save
-        TFileListBox* FileListBox1 = nullptr;
-        std::array<QLineEdit*, kTagFieldCount> fields{};  // in TTagField order
-        std::array<QCheckBox*, kTagFieldCount> Change{};  // the change boxes, by row
-        std::array<QCheckBox*, 4> boxes{};                // Permission, Rename, flname, decyr
-        QLineEdit* Edit8 = nullptr;                        // the proposed file name
-        QLabel* Stereo = nullptr;
-        QLabel* kbps = nullptr;
-        QLabel* Label1 = nullptr;                          // "kbps"
-        std::array<QPushButton*, 3> player{};             // Play, Stop, Pause
-        QPushButton* Save = nullptr;
-        QProgressBar* Percents = nullptr;
-        QStatusBar* StatusBar1 = nullptr;
-        QTimer* Timer1 = nullptr;
+        QWidget* form = nullptr;  // the window, for repainting during a save
+        TFileListBox* fileList = nullptr;
+        std::array<QLineEdit*, kTagFieldCount> fieldEdits{};   // in TTagField order
+        std::array<QCheckBox*, kTagFieldCount> changeBoxes{};  // by row
+        std::array<QCheckBox*, 4> optionBoxes{};               // Permission, Rename, flname, decyr
+        QLineEdit* proposedNameEdit = nullptr;
+        QLabel* channelLabel = nullptr;
+        QLabel* bitRateLabel = nullptr;
+        QLabel* bitRateUnitLabel = nullptr;                    // "kbps"
+        std::array<QPushButton*, 3> playerButtons{};           // Play, Stop, Pause
+        QPushButton* saveButton = nullptr;
+        QProgressBar* progressGauge = nullptr;
+        QStatusBar* statusLine = nullptr;
+        QTimer* progressTimer = nullptr;
     };
     static Controls FindControls(QWidget& form);
     void ConnectControls();
