@@ -86,9 +86,6 @@ TCodePage WritingCodePage(std::string_view utf8, TCodePage page)
 
 std::string DecodeTagText(std::string_view bytes, TCodePage page)
 {
-    // Plain ASCII (most tags) is the same in every page.
-    if (IsAscii(bytes))
-        return std::string(bytes);
     return DecodeUpperHalf(bytes, TableOf(ReadingCodePage(bytes, page)));
 }
 

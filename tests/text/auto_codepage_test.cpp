@@ -3,6 +3,8 @@
 // letters.
 
 #include "text/CodePage.h"
+#include "text/DosCodePage.h"
+#include "text/NameDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,32 @@ TEST(AutoCodePage, EveryTextReadWritesBackAndReadsTheSame)
         ASSERT_TRUE(CharactersMissing(read, TCodePage::Auto).empty()) << read;
         ASSERT_TRUE(ReadsBackAsWritten(read, TCodePage::Auto)) << read;
     }
+}
+
+// A path is read name by name: its folders and files may come from systems
+// of either page, and a name that is UTF-8 stays as it is beside them.
+TEST(AutoCodePage, NamesThatAreNoUtf8AreReadOneByOne)
+{
+    const struct {
+        std::string path;
+        const char* shown;
+    } cases[] = {
+        {"/music/\xCA\xE8\xED\xEE/Caf\xE9.mp3", "/music/Кино/Café.mp3"},
+        {"Мумий/\xD2\xF0\xEE\xEB\xEB\xFC", "Мумий/Тролль"},
+        {"Caf\xC3\xA9/M\xFCller/", "Café/Müller/"},
+        {"/", "/"},
+        {"\x1B[2J\xCA\xE8\xED\xEE", "\\x1B[2JКино"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownName(c.path, TCodePage::Auto), c.shown) << c.shown;
+    // A single page reads the whole path, as it always has.
+    EXPECT_EQ(DecodedName("Caf\xC3\xA9/M\xFCller", TCodePage::Cp1251), "CafГ©/Mьller");
+}
+
+// One text list is one DOS code page: under auto, 866, as beside 1251.
+TEST(AutoCodePage, TextListInCodePage866)
+{
+    EXPECT_EQ(Utf8ToDosCodePage("Кино Café", TCodePage::Auto), "\x8A\xA8\xAD\xAE Caf?");
 }
 
 TEST(AutoCodePage, NamedLikeAPage)
