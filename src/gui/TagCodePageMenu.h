@@ -2,8 +2,8 @@
 // The window's choice of tag code page: a context menu of the window itself
 // (a right click anywhere that no control has a menu of its own) holding
 // "Tag code page" with its choices (Windows-1251, Windows-1252, Automatic),
-// one of them checked. No control of the
-// window moves for it. Choosing a page hands it to `chosen`.
+// one of them checked. No control of the window moves for it. Choosing a
+// page hands it to `chosen`.
 
 #include "text/CodePage.h"
 
