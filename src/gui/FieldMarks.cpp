@@ -10,7 +10,7 @@ namespace pellucon {
 
 namespace {
 
-QString MarkText(const TFieldCheck& check, TCodePage page)
+QString MarkText(const TFieldCheck& check)
 {
     QStringList lines;
     if (!check.missing.empty()) {
@@ -18,8 +18,11 @@ QString MarkText(const TFieldCheck& check, TCodePage page)
         for (const std::string& character : check.missing)
             characters << ToQString(character);
         lines << QStringLiteral("%1 has no %2: saved as \"?\".")
-                     .arg(QString::fromLatin1(CodePageName(page)), characters.join(QLatin1Char(' ')));
+                     .arg(QString::fromLatin1(CodePageName(check.page)), characters.join(QLatin1Char(' ')));
     }
+    if (!check.misread.empty())
+        lines << QStringLiteral("Saved in %1, it reads back as \"%2\" under the automatic code page.")
+                     .arg(QString::fromLatin1(CodePageName(check.page)), ToQString(check.misread));
     if (check.cut)
         lines << QStringLiteral("Saved as %1 bytes: \"%2\"; cut off: \"%3\".")
                      .arg(TId3v1Tag::kTextWidth)
@@ -78,7 +81,7 @@ void TFieldMarks::Mark(Field& field)
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Text, MarkColour());
         field.edit->setPalette(palette);
-        field.edit->setToolTip(MarkText(check, page_));
+        field.edit->setToolTip(MarkText(check));
     } else if (field.marked) {
         field.edit->setPalette(field.palette);
         field.edit->setToolTip(field.toolTip);

@@ -1,8 +1,9 @@
 #pragma once
 // The window's choice of tag code page: a context menu of the window itself
 // (a right click anywhere that no control has a menu of its own) holding
-// "Tag code page" with its two pages, one of them checked. No control of the
-// window moves for it. Choosing a page hands it to `chosen`.
+// "Tag code page" with its choices (Windows-1251, Windows-1252, Automatic),
+// one of them checked. No control of the window moves for it. Choosing a
+// page hands it to `chosen`.
 
 #include "text/CodePage.h"
 
@@ -26,7 +27,8 @@ public:
     void setCurrent(TCodePage page);
     // The menu as it pops up (object name "TagCodePageMenu").
     QMenu* menu() const { return menu_; }
-    // The item of a page ("Windows-1251 (Cyrillic)", "Windows-1252 (Western)").
+    // The item of a page ("Windows-1251 (Cyrillic)", "Windows-1252 (Western)",
+    // "Automatic (Cyrillic or Western)").
     QAction* action(TCodePage page) const;
 
 private:

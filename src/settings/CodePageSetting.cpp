@@ -6,14 +6,17 @@ namespace pellucon {
 
 TCodePage ReadCodePageSetting(SettingsStore& store)
 {
-    const int32_t number =
-        store.ReadInteger(kSettingsSection, kCodePageSettingName, CodePageNumber(kDefaultCodePage));
-    return CodePageFromNumber(number).value_or(kDefaultCodePage);
+    const std::string text = store.ReadString(kSettingsSection, kCodePageSettingName, CodePageWord(kDefaultCodePage));
+    if (const std::optional<TCodePage> page = CodePageFromText(text))
+        return *page;
+    // A number in any of the integer forms the store reads ("0x4E4").
+    const std::optional<int32_t> number = SettingsStore::ParseInteger(text);
+    return (number ? CodePageFromNumber(*number) : std::nullopt).value_or(kDefaultCodePage);
 }
 
 void StoreCodePageSetting(SettingsStore& store, TCodePage page)
 {
-    store.WriteInteger(kSettingsSection, kCodePageSettingName, CodePageNumber(page));
+    store.WriteString(kSettingsSection, kCodePageSettingName, CodePageWord(page));
 }
 
 } // namespace pellucon

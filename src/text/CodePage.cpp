@@ -1,5 +1,6 @@
 #include "text/CodePage.h"
 
+#include "text/AutoCodePage.h"
 #include "text/CodePageTables.h"
 #include "text/Utf8.h"
 
@@ -9,6 +10,7 @@ namespace pellucon {
 
 namespace {
 
+// The table of a single page (Auto has been resolved to one before).
 const TUpperHalf& TableOf(TCodePage page) { return page == TCodePage::Cp1252 ? kCp1252 : kCp1251; }
 
 } // namespace
@@ -16,7 +18,7 @@ const TUpperHalf& TableOf(TCodePage page) { return page == TCodePage::Cp1252 ? k
 std::optional<TCodePage> CodePageFromNumber(long number)
 {
     for (const TCodePage page : kCodePages)
-        if (number == CodePageNumber(page))
+        if (page != TCodePage::Auto && number == CodePageNumber(page))
             return page;
     return std::nullopt;
 }
@@ -33,23 +35,68 @@ std::vector<std::pair<std::string, TCodePage>> CodePageWords()
 {
     std::vector<std::pair<std::string, TCodePage>> words;
     for (const TCodePage page : kCodePages)
-        words.emplace_back(std::to_string(CodePageNumber(page)), page);
+        words.emplace_back(CodePageWord(page), page);
     return words;
 }
 
-int CodePageNumber(TCodePage page) { return page == TCodePage::Cp1252 ? 1252 : 1251; }
+std::string CodePageWord(TCodePage page)
+{
+    return page == TCodePage::Auto ? std::string("auto") : std::to_string(CodePageNumber(page));
+}
 
-const char* CodePageName(TCodePage page) { return page == TCodePage::Cp1252 ? "Windows-1252" : "Windows-1251"; }
+int CodePageNumber(TCodePage page)
+{
+    switch (page) {
+    case TCodePage::Cp1251: return 1251;
+    case TCodePage::Cp1252: return 1252;
+    case TCodePage::Auto: break;
+    }
+    return 0;
+}
 
-const char* CodePageScript(TCodePage page) { return page == TCodePage::Cp1252 ? "Western" : "Cyrillic"; }
+const char* CodePageName(TCodePage page)
+{
+    switch (page) {
+    case TCodePage::Cp1251: return "Windows-1251";
+    case TCodePage::Cp1252: return "Windows-1252";
+    case TCodePage::Auto: break;
+    }
+    return "Automatic";
+}
 
-std::string DecodeTagText(std::string_view bytes, TCodePage page) { return DecodeUpperHalf(bytes, TableOf(page)); }
+const char* CodePageScript(TCodePage page)
+{
+    switch (page) {
+    case TCodePage::Cp1251: return "Cyrillic";
+    case TCodePage::Cp1252: return "Western";
+    case TCodePage::Auto: break;
+    }
+    return "Cyrillic or Western";
+}
 
-std::string EncodeTagText(std::string_view utf8, TCodePage page) { return EncodeUpperHalf(utf8, TableOf(page)); }
+TCodePage ReadingCodePage(std::string_view bytes, TCodePage page)
+{
+    return page == TCodePage::Auto ? AutoReadingPage(bytes) : page;
+}
+
+TCodePage WritingCodePage(std::string_view utf8, TCodePage page)
+{
+    return page == TCodePage::Auto ? AutoWritingPage(utf8) : page;
+}
+
+std::string DecodeTagText(std::string_view bytes, TCodePage page)
+{
+    return DecodeUpperHalf(bytes, TableOf(ReadingCodePage(bytes, page)));
+}
+
+std::string EncodeTagText(std::string_view utf8, TCodePage page)
+{
+    return EncodeUpperHalf(utf8, TableOf(WritingCodePage(utf8, page)));
+}
 
 std::vector<std::string> CharactersMissing(std::string_view utf8, TCodePage page)
 {
-    const TUpperHalf& table = TableOf(page);
+    const TUpperHalf& table = TableOf(WritingCodePage(utf8, page));
     std::vector<std::string> missing;
     for (const TUtf8Char& c : Utf8Chars(utf8)) {
         if (c.wellFormed && ByteOfCharacter(c.code, table))
@@ -58,6 +105,11 @@ std::vector<std::string> CharactersMissing(std::string_view utf8, TCodePage page
             missing.emplace_back(c.bytes);
     }
     return missing;
+}
+
+bool ReadsBackAsWritten(std::string_view utf8, TCodePage page)
+{
+    return DecodeTagText(EncodeTagText(utf8, page), page) == utf8;
 }
 
 } // namespace pellucon

@@ -21,7 +21,9 @@ std::string DosCyrillic(std::string_view cp1251)
 
 std::string Utf8ToDosCodePage(std::string_view utf8, TCodePage page)
 {
-    return page == TCodePage::Cp1252 ? Utf8ToCp437(utf8) : DosCyrillic(EncodeTagText(utf8, TCodePage::Cp1251));
+    if (page == TCodePage::Cp1252)
+        return Utf8ToCp437(utf8);
+    return DosCyrillic(EncodeTagText(utf8, TCodePage::Cp1251));  // Cp1251 and Auto
 }
 
 } // namespace pellucon

@@ -1,7 +1,8 @@
 #pragma once
 // The DOS code pages of the text list: 866 (Cyrillic) beside Windows-1251,
-// 437 (Western) beside Windows-1252. Both keep ASCII and have the
-// box-drawing characters at 0xB0 to 0xDF.
+// 437 (Western) beside Windows-1252, and 866 under "auto" too: one list is
+// one code page, and auto is for Cyrillic collections with Western songs in
+// them. Both keep ASCII and have the box-drawing characters at 0xB0 to 0xDF.
 
 #include "text/CodePage.h"
 

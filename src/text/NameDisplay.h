@@ -13,7 +13,8 @@
 namespace pellucon {
 
 // The name as UTF-8: name itself when its bytes are UTF-8, else decoded from
-// page into scratch.
+// page into scratch. Under Auto each name between the "/" of a path is read
+// on its own: as it stands when it is UTF-8, else in the page it reads as.
 std::string_view NameAsUtf8(std::string_view name, TCodePage page, std::string& scratch);
 
 // The same, as a string of its own.

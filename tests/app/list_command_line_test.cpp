@@ -35,6 +35,7 @@ TEST(ListCommandLine, OptionsBeforeAndAfterTheFolder)
         {{"--output", "out", "m"}, [](TListCommand& c) { c.output = "out"; }},
         {{"--output=/tmp/x", "m"}, [](TListCommand& c) { c.output = "/tmp/x"; }},
         {{"--codepage", "1252", "m"}, [](TListCommand& c) { c.codePage = TCodePage::Cp1252; }},
+        {{"--codepage=auto", "m"}, [](TListCommand& c) { c.codePage = TCodePage::Auto; }},
         {{"--quiet", "--keep-going", "m"}, [](TListCommand& c) { c.quiet = c.keepGoing = true; }},
         {{"--jobs", "1", "m"}, [](TListCommand& c) { c.jobs = 1; }},
         {{"m", "--jobs=64"}, [](TListCommand& c) { c.jobs = 64; }},

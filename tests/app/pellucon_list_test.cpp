@@ -320,6 +320,39 @@ TEST_F(PelluconListTest, TagCodePageFromOptionOrSetting)
     EXPECT_EQ(Run({"--codepage", "866", tree.path()}).exitCode, 2);
 }
 
+TEST_F(PelluconListTest, AutoCodePageReadsEachTextInItsOwnPage)
+{
+    test::WriteBytes(tree / "latin.mp3", test::Mp3Bytes(3000, test::Id3Texts{"Caf\xE9 M\xFCller", "Band", "", ""}));
+    test::WriteBytes(tree / "cyrillic.mp3", test::Mp3Bytes(3000, test::Id3Texts{"\xCA\xE8\xED\xEE", "Band", "", ""}));
+    for (const bool fromSetting : {false, true}) {
+        SCOPED_TRACE(fromSetting ? "setting" : "option");
+        fs::remove_all(home / "config/pellucon");
+        if (fromSetting)
+            test::WriteBytes(SettingsFile(), "[Settings]\ncodepage=auto\n");
+        for (const char* format : {"html", "text"}) {
+            fs::remove_all(out.path());
+            fs::create_directory(out.path());
+            std::vector<std::string> args = {"--format", format, "--output", out.path(), tree.path()};
+            if (!fromSetting)
+                args.insert(args.begin(), {"--codepage", "auto"});
+            const Result r = Run(args);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            TRunOptions expected = DefaultOptions();
+            expected.format = std::string(format) == "html" ? TListFormat::Html : TListFormat::Text;
+            expected.codePage = TCodePage::Auto;
+            const auto files = Files(out.path());
+            EXPECT_EQ(files, EngineFiles(expected, true, true));
+            if (expected.format == TListFormat::Html) {
+                EXPECT_NE(files.at("songs.htm").find("Café Müller"), std::string::npos);
+                EXPECT_NE(files.at("songs.htm").find("Кино"), std::string::npos);
+            } else {  // one list, one code page: 866, which lacks the Western letters
+                EXPECT_NE(files.at("songs.bbs").find("Caf? M?ller"), std::string::npos);
+                EXPECT_NE(files.at("songs.bbs").find("\x8A\xA8\xAD\xAE"), std::string::npos);
+            }
+        }
+    }
+}
+
 TEST_F(PelluconListTest, UnreadableSettingsFileStops)
 {
     fs::create_directories(SettingsFile());  // a folder where the file should be

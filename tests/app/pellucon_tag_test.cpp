@@ -165,6 +165,35 @@ TEST_F(PelluconTagTest, CodePageFromOptionOrSetting)
     EXPECT_EQ(test::ReadBytes(Path("a.mp3")).substr(3000 - 128 + 33, 7), std::string("M\xFCller\0", 7));
 }
 
+TEST_F(PelluconTagTest, AutoCodePageReadsEachTextInItsPageAndWritesByTheLetters)
+{
+    test::WriteBytes(Path("a.mp3"), test::Mp3Bytes(3000, test::Id3Texts{kCafe1252, kPike1251, "", ""}));
+    test::WriteBytes(Path("c.vqf"), test::VqfBytes({"Mot\xF6rhead", "", "", "\xCA\xE8\xED\xEE", std::nullopt,
+                                                    std::nullopt, 97}));
+    test::WriteBytes(Path("\xA8\xEB\xEA\xE0.mp3"), test::Mp3Bytes(3000));  // "Ёлка" in Windows-1251
+    const Result json = Run({"--codepage", "auto", "--json", "a.mp3", "c.vqf", "\xA8\xEB\xEA\xE0.mp3"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(Python("import json, sys\n"
+                     "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                     "    o = json.loads(line)\n"
+                     "    print(o['path'], o['codepage'], o.get('title'), o.get('artist'), sep='|')\n",
+                     json.out),
+              "a.mp3|auto|Café|Щука\n"
+              "c.vqf|auto|Motörhead|Кино\n"
+              "Ёлка.mp3|auto||\n");  // no tag: empty texts
+
+    test::WriteBytes(home / "config/pellucon/settings.ini", "[Settings]\ncodepage=auto\n");
+    const Result shown = Run({"a.mp3"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("  Title      Café\n  Artist     Щука\n"), std::string::npos) << shown.out;
+
+    // Each text given is stored in the page of its letters.
+    EXPECT_EQ(Run({"--title", "Мумий Тролль", "--artist", "Motörhead", "a.mp3"}).exitCode, 0);
+    const std::string tag = test::ReadBytes(Path("a.mp3")).substr(3000 - 128);
+    EXPECT_EQ(tag.substr(3, 13), std::string("\xCC\xF3\xEC\xE8\xE9 \xD2\xF0\xEE\xEB\xEB\xFC\0", 13));
+    EXPECT_EQ(tag.substr(33, 10), std::string("Mot\xF6rhead\0", 10));
+}
+
 struct FieldCase {
     std::vector<std::string> args;
     std::function<void(test::Id3Texts&)> mp3;     // the tag expected in the MP3 file
@@ -309,6 +338,11 @@ TEST_F(PelluconTagTest, RefusedTextsAndFilesTouchNothing)
          "pellucon-tag: --title: Windows-1251 has no \"Ω\", \"☺\"; they would be stored as \"?\"\n"},
         {{"--codepage", "1252", "--artist", "Щука", "a.mp3"},
          "pellucon-tag: --artist: Windows-1252 has no \"Щ\", \"у\", \"к\", \"а\"; they would be stored as \"?\"\n"},
+        {{"--codepage", "auto", "--artist", "Кино Café", "a.mp3"},
+         "pellucon-tag: --artist: Windows-1251 has no \"é\"; it would be stored as \"?\"\n"},
+        {{"--codepage", "auto", "--title", "À", "a.mp3"},
+         "pellucon-tag: --title: stored in Windows-1252, \"À\" would read back as \"А\" under the code page auto; "
+         "give --codepage 1252 to store it\n"},
         {{"--comment", "bad \xFF", "a.mp3"}, "pellucon-tag: --comment: the text is not UTF-8\n"},
         {{"--title", "x", "a.mp3", "notes.txt"}, "pellucon-tag: notes.txt: not an MP3 or VQF file (by its name)\n"},
     };

@@ -26,6 +26,7 @@ private slots:
     void generateReadsTagsInThePage();
     void rightClickOnTheWindowOffersThePages();
     void tagDisplayAndSaveFollowThePage();
+    void automaticReadsEachFileInItsPageAndSavesByTheLetters();
 };
 
 void CodePageTest::storedPageIsLoadedAndAChoiceIsSavedAtOnce()
@@ -87,9 +88,10 @@ void CodePageTest::rightClickOnTheWindowOffersThePages()
     QCOMPARE(menu->actions().size(), 1);
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Tag code page"));
     const QList<QAction*> pages = menu->actions().at(0)->menu()->actions();
-    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages.size(), 3);
     QCOMPARE(pages.at(0)->text(), QStringLiteral("Windows-1251 (Cyrillic)"));
     QCOMPARE(pages.at(1)->text(), QStringLiteral("Windows-1252 (Western)"));
+    QCOMPARE(pages.at(2)->text(), QStringLiteral("Automatic (Cyrillic or Western)"));
     QVERIFY(pages.at(0)->isChecked());
     menu->close();
 }
@@ -119,6 +121,58 @@ void CodePageTest::tagDisplayAndSaveFollowThePage()
     const std::string tag = ReadBytes(path).substr(4096 - 128);
     QCOMPARE(tag.substr(3, 12), std::string("Caf\xE9 M\xFCller\0", 12));
     QCOMPARE(tag.substr(33, 7), std::string("M\xFCller\0", 7));
+}
+
+void CodePageTest::automaticReadsEachFileInItsPageAndSavesByTheLetters()
+{
+    WindowPlace place;
+    const std::string latin = place.music() + "/latin.mp3";
+    const std::string cyrillic = place.music() + "/cyrillic.mp3";
+    WriteBytes(latin, Mp3Bytes(4096, Id3Texts{"Caf\xE9 M\xFCller", "Band", "", ""}));
+    WriteBytes(cyrillic, Mp3Bytes(4096, Id3Texts{"\xCA\xE8\xED\xEE", "Band", "", ""}));
+    // A name of neither page's UTF-8: "Ёлка" in Windows-1251 bytes.
+    WriteBytes(place.music() + "/\xA8\xEB\xEA\xE0.mp3", Mp3Bytes(4096, Id3Texts{"x", "", "", ""}));
+    auto form = StartWindow();
+    form->codePageMenu().action(TCodePage::Auto)->trigger();
+    QCOMPARE(form->codePage(), TCodePage::Auto);
+    QVERIFY(form->codePageMenu().action(TCodePage::Auto)->isChecked());
+    QCOMPARE(StoredValues(place.settingsFile()).at("codepage"), std::string("auto"));
+
+    auto* files = Control<TFileListBox>(*form, "FileListBox1");
+    files->Reread();
+    QStringList names;
+    for (int row = 0; row < files->count(); ++row)
+        names << files->item(row)->text();
+    QVERIFY2(names.contains(QString::fromUtf8("Ёлка.mp3")), qPrintable(names.join(' ')));
+    auto* title = Control<QLineEdit>(*form, "Edit1");
+    const auto open = [&](const char* name) {
+        const auto found = files->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.at(0)).center());
+    };
+    open("latin.mp3");
+    QCOMPARE(title->text(), QString::fromUtf8("Café Müller"));
+    open("cyrillic.mp3");
+    QCOMPARE(title->text(), QString::fromUtf8("Кино"));
+
+    // A typed text is saved in the page of its letters; one that would read
+    // back otherwise is marked beforehand.
+    auto* artist = Control<QLineEdit>(*form, "Edit2");
+    artist->setText(QString::fromUtf8("À"));
+    QVERIFY(artist->toolTip().contains(QString::fromUtf8("reads back as \"А\"")));
+    artist->setText(QString::fromUtf8("Мумий Тролль"));
+    QVERIFY(!artist->toolTip().contains(QStringLiteral("reads back")));
+    Control<QCheckBox>(*form, "Change2")->setChecked(true);
+    Control<QPushButton>(*form, "Save")->click();
+    QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
+    QCOMPARE(ReadBytes(cyrillic).substr(4096 - 128 + 33, 13),
+             std::string("\xCC\xF3\xEC\xE8\xE9 \xD2\xF0\xEE\xEB\xEB\xFC\0", 13));
+    open("latin.mp3");
+    artist->setText(QString::fromUtf8("Motörhead"));
+    Control<QCheckBox>(*form, "Change2")->setChecked(true);
+    Control<QPushButton>(*form, "Save")->click();
+    QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
+    QCOMPARE(ReadBytes(latin).substr(4096 - 128 + 33, 10), std::string("Mot\xF6rhead\0", 10));
 }
 
 QTEST_MAIN(CodePageTest)

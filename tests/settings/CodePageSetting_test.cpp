@@ -33,6 +33,29 @@ TEST(CodePageSetting, ReadsOnly1251Or1252)
     EXPECT_EQ(ReadCodePageSetting(missing), TCodePage::Cp1251);
 }
 
+TEST(CodePageSetting, AutoIsStoredAndReadAsItsWord)
+{
+    test::TempDir home;
+    const std::string file = home / "pellucon/settings.ini";
+    const struct {
+        const char* stored;
+        TCodePage read;
+    } cases[] = {{"auto", TCodePage::Auto}, {"Auto", TCodePage::Cp1251}, {"auto ", TCodePage::Cp1251},
+                 {"0", TCodePage::Cp1251}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        test::WriteBytes(file, std::string("[Settings]\ncodepage=") + c.stored + "\n");
+        SettingsStore store(file);
+        EXPECT_EQ(ReadCodePageSetting(store), c.read);
+    }
+    SettingsStore store(file);
+    StoreCodePageSetting(store, TCodePage::Auto);
+    EXPECT_EQ(test::ReadBytes(file), "[Settings]\ncodepage=auto\n");
+    EXPECT_EQ(ReadCodePageSetting(store), TCodePage::Auto);
+    StoreCodePageSetting(store, TCodePage::Cp1252);
+    EXPECT_EQ(test::ReadBytes(file), "[Settings]\ncodepage=1252\n");
+}
+
 TEST(CodePageSetting, StoredAloneAndKeptByTheControlValues)
 {
     test::TempDir home;

@@ -48,5 +48,35 @@ TEST(CheckFieldText, TheCodePageDecidesWhatIsLacking)
               (std::vector<std::string>{"Щ", "у", "к", "а"}));
 }
 
+TEST(CheckFieldText, UnderAutoThePageOfTheLettersAndWhatReadsBackOtherwise)
+{
+    const struct {
+        const char* text;
+        std::size_t capacity;
+        TCodePage page;
+        std::vector<std::string> missing;
+        std::string misread;
+    } cases[] = {
+        {"Щука", 30, TCodePage::Cp1251, {}, ""},
+        {"Café", 30, TCodePage::Cp1252, {}, ""},
+        {"Café Щука", 30, TCodePage::Cp1251, {"é"}, ""},
+        {"À", 30, TCodePage::Cp1252, {}, "А"},                    // 0xC0 reads as Cyrillic
+        {"Lei в bella", 30, TCodePage::Cp1251, {}, "Lei â bella"},
+        // Read as they are stored: the 30 bytes kept, not the whole text.
+        {"Щука Lei в bella and a long tail", 30, TCodePage::Cp1251, {}, ""},
+        {"Lei в bella, more than thirty Щука", 30, TCodePage::Cp1251, {}, "Lei â bella, more than thirty "},
+        {"Lei в bella, more than thirty Щука", 0, TCodePage::Cp1251, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TFieldCheck check = CheckFieldText(c.text, c.capacity, TCodePage::Auto);
+        EXPECT_EQ(check.page, c.page);
+        EXPECT_EQ(check.missing, c.missing);
+        EXPECT_EQ(check.misread, c.misread);
+        EXPECT_EQ(check.marked(), check.cut || !c.missing.empty() || !c.misread.empty());
+    }
+    EXPECT_EQ(CheckFieldText("À", 30, TCodePage::Cp1252).misread, "");
+}
+
 } // namespace
 } // namespace pellucon

@@ -43,7 +43,9 @@ const TOptionTable<TListCommand>& ListOptions()
         {"--codepage", "", Chooses(&C::codePage, CodePageWords()),
          "code page of the tag texts: Windows-1251 (Cyrillic; the\n"
          "text list in code page 866) or Windows-1252 (Western;\n"
-         "the text list in code page 437)"},
+         "the text list in code page 437), or auto: each text in\n"
+         "1251 when it reads as Cyrillic, else in 1252 (the text\n"
+         "list in code page 866)"},
         {"--keep-going", "", SetsTo(&C::keepGoing, true, A::BareWord),
          "skip a song that cannot be read (named on standard\n"
          "error) and write the list all the same; exit status 1\n"

@@ -37,8 +37,10 @@ const TOptionTable<TTagCommand>& TagOptions()
         {"--verbose", "-v", SetsTo(&C::verbose, true), "name each file written and renamed"},
         {"--codepage", "", Chooses(&C::codePage, CodePageWords()),
          "code page of the tag texts: Windows-1251 (Cyrillic)\n"
-         "or Windows-1252 (Western); default: the setting\n"
-         "\"codepage\" of pellucon, else 1251",
+         "or Windows-1252 (Western), or auto: each text read in\n"
+         "1251 when it reads as Cyrillic, else in 1252, and\n"
+         "written in the page of its letters; default: the\n"
+         "setting \"codepage\" of pellucon, else 1251",
          "\n"},
         {"--help", "-h", SetsTo(&C::help, true), "show this text"},
         {"--version", "", SetsTo(&C::version, true), "show the version"},

@@ -108,7 +108,8 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
     std::string out = "{";
     AddMember(out, "path", JsonString(DecodedName(path, page)));
     AddMember(out, "type", song.type == TSongFileType::VQF ? "\"vqf\"" : "\"mp3\"");
-    AddMember(out, "codepage", std::to_string(CodePageNumber(page)));
+    // The page's number, or the word "auto", which is no single page.
+    AddMember(out, "codepage", page == TCodePage::Auto ? JsonString("auto") : std::to_string(CodePageNumber(page)));
     if (song.type == TSongFileType::MP3) {
         AddMember(out, "mpegAudio", song.isMpegAudio ? "true" : "false");
         AddMember(out, "tag", song.hasId3v1Tag ? "true" : "false");

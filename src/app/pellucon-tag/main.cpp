@@ -81,9 +81,13 @@ void CheckGivenTexts(const std::vector<TGivenText>& given, TCodePage page, bool 
             std::string list;
             for (const std::string& c : check.missing)
                 list += (list.empty() ? "\"" : ", \"") + EscapeControls(c) + "\"";
-            Refuse(std::string(g.option) + ": " + CodePageName(page) + " has no " + list +
+            Refuse(std::string(g.option) + ": " + CodePageName(check.page) + " has no " + list +
                    (check.missing.size() == 1 ? "; it would be stored as \"?\"" : "; they would be stored as \"?\""));
         }
+        if (!check.misread.empty())
+            Refuse(std::string(g.option) + ": stored in " + CodePageName(check.page) + ", \"" +
+                   EscapeControls(check.kept) + "\" would read back as \"" + EscapeControls(check.misread) +
+                   "\" under the code page auto; give --codepage " + CodePageWord(check.page) + " to store it");
         if (check.cut)
             std::fprintf(stderr, "pellucon-tag: warning: %s runs past the 30 bytes of an MP3 tag; kept: \"%s\"\n",
                          g.option, EscapeControls(check.kept).c_str());
