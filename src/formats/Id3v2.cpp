@@ -12,9 +12,6 @@ namespace {
 // The longest text frame read: a longer one is no title or comment but
 // a size that lies, and is skipped unread.
 constexpr uint32_t kMaxTextBody = 1u << 20;
-// Frame headers and text bodies come from the file in windows this large,
-// so that the text frames of a tag and the audio behind it take one read.
-constexpr std::size_t kWindow = 4096;
 
 enum class TWanted { None, Title, Artist, Album, Comment, Year, Genre, Track };
 
@@ -92,40 +89,33 @@ void Consider(TId3v2Texts& texts, std::string_view id, std::string_view body)
     *slot = TextOf(wanted, body);
 }
 
-// The frames area of a tag read from the file through a window: offsets
-// count from the area's start; nothing past the area's end is answered.
+// The frames area of a tag read from the file: offsets count from the
+// area's start; nothing past the area's end is answered. Small reads go
+// through the blocks of TFileBytes (the head read, or a block read at a
+// miss), so the frame headers and text bodies of a tag come in one read.
 class TFrameArea {
 public:
     TFrameArea(const TFileBytes& bytes, int64_t start, uint64_t length) : bytes_(bytes), start_(start), length_(length) {}
 
     uint64_t length() const { return length_; }
 
-    // Up to n bytes at offset, fewer at the end of the area.
+    // Up to n bytes at offset, fewer at the end of the area or the file;
+    // valid until the next call.
     std::string_view Get(uint64_t offset, std::size_t n)
     {
         if (offset >= length_)
             return {};
         n = static_cast<std::size_t>(std::min<uint64_t>(n, length_ - offset));
-        if (offset < windowAt_ || offset + n > windowAt_ + window_.size()) {
-            // The window reaches past the area, so that the audio behind
-            // the tag comes with the last frames.
-            const std::size_t want = std::max(n, kWindow);
-            const int64_t at = start_ + static_cast<int64_t>(offset);
-            window_.resize(want);
-            window_.resize(bytes_.readSomeAt(at, window_.data(), want));
-            windowAt_ = offset;
-        }
-        const std::string_view w(window_);
-        const std::size_t from = static_cast<std::size_t>(offset - windowAt_);
-        return w.substr(from, n);
+        buffer_.resize(n);
+        buffer_.resize(bytes_.readSomeAt(start_ + static_cast<int64_t>(offset), buffer_.data(), n));
+        return buffer_;
     }
 
 private:
     const TFileBytes& bytes_;
     int64_t start_;
     uint64_t length_;
-    std::string window_;
-    uint64_t windowAt_ = 0;
+    std::string buffer_;
 };
 
 const unsigned char* U(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
@@ -149,7 +139,7 @@ void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v
     const uint8_t major = header.major;
     const std::size_t headerSize = Id3v2FrameHeaderSize(major);
     while (at < area.length() && !AllFound(texts)) {
-        const std::string_view head = area.Get(at, headerSize);
+        const std::string head(area.Get(at, headerSize));
         if (head.empty() || head[0] == '\0')
             return;  // padding
         std::optional<TId3v2FrameHeader> frame = ParseId3v2FrameHeader(major, U(head), head.size());
