@@ -5,6 +5,7 @@
 #include "platform/IoError.h"
 #include "text/Utf8.h"
 
+#include <cstdio>
 #include <string_view>
 
 using namespace pellucon;
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         // A listed size past the file's end reads no more.
         TFileBytes longer(file, static_cast<int64_t>(size) + 100000, 512);
         CheckTexts(ReadId3v2Texts(longer, static_cast<int64_t>(size) + 100000), size);
-    } catch (const EInOutError&) {
+    } catch (const EInOutError& e) {
+        std::fprintf(stderr, "EInOutError %d %s\n", e.code(), e.what());
         __builtin_trap();  // every read is checked against the size first
     }
     return 0;
