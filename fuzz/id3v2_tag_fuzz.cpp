@@ -22,8 +22,8 @@ void CheckText(const std::optional<TId3v2Text>& text, std::size_t size)
     if (text->unicode)
         fuzz::Require(IsValidUtf8(text->bytes));
     // A genre name may be longer than its number; nothing else grows past
-    // its frame (UTF-16 to UTF-8 at most 3 bytes for 2).
-    fuzz::Require(text->bytes.size() <= 2 * size + 32);
+    // three times its frame (a broken UTF-8 byte becomes U+FFFD).
+    fuzz::Require(text->bytes.size() <= 3 * size + 32);
 }
 
 void CheckTexts(const TId3v2Texts& t, std::size_t size)

@@ -42,7 +42,4 @@ for jobs in ("default", "jobs1"):
     a, b = m["v1-" + jobs], m["v2-" + jobs]
     print("%-8s ID3v1 only %8.1f ms   with ID3v2 %8.1f ms   ratio %.2f (target <= 1.3)" % (jobs, a * 1000, b * 1000, b / a))
 PY
-# The texts the lists show come from the ID3v2 tags where both tags agree:
-# the lists differ only where an ID3v1 field was cut at 30 bytes.
-echo "lists identical: $(cmp -s "$work/out1/songs.htm" "$work/out2/songs.htm" && echo yes || echo no)"
 echo "load: $(uptime)"

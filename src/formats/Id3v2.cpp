@@ -105,9 +105,14 @@ void Consider(TId3v2Texts& texts, std::string_view id, std::string_view body)
 }
 
 // The frames area of a tag read from the file: offsets count from the
-// area's start; nothing past the area's end is answered. Small reads go
-// through the blocks of TFileBytes (the head read, or a block read at a
-// miss), so the frame headers and text bodies of a tag come in one read.
+// area's start; nothing past the area's end is answered. What blocks read
+// earlier hold (the head of the file) is taken from them; a miss reads the
+// rest of the tag and the audio frame behind it in one block (up to
+// kMostFetched bytes), so the text frames behind a cover and the MPEG header
+// tests behind the tag cost one read together.
+constexpr std::size_t kMostFetched = 16384;
+constexpr std::size_t kBehindTheTag = 512;
+
 class TFrameArea {
 public:
     TFrameArea(const TFileBytes& bytes, int64_t start, uint64_t length) : bytes_(bytes), start_(start), length_(length) {}
@@ -121,8 +126,13 @@ public:
         if (offset >= length_)
             return {};
         n = static_cast<std::size_t>(std::min<uint64_t>(n, length_ - offset));
+        const int64_t at = start_ + static_cast<int64_t>(offset);
+        if (!bytes_.Holds(at, n)) {
+            const uint64_t rest = length_ - offset + kBehindTheTag;
+            bytes_.ReadBlock(at, std::max<std::size_t>(n, static_cast<std::size_t>(std::min<uint64_t>(rest, kMostFetched))));
+        }
         buffer_.resize(n);
-        buffer_.resize(bytes_.readSomeAt(start_ + static_cast<int64_t>(offset), buffer_.data(), n));
+        buffer_.resize(bytes_.readSomeAt(at, buffer_.data(), n));
         return buffer_;
     }
 
@@ -171,6 +181,10 @@ void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v
         const uint64_t bodyAt = at + frame->headerSize;
         if (WantedFrame(frame->id) != TWanted::None && frame->bodySize <= kMaxTextBody) {
             const std::string_view stored = area.Get(bodyAt, frame->bodySize);
+            if (stored.size() < frame->bodySize) {
+                texts.broken = true;  // the file ends before the frame does
+                return;
+            }
             const TFrameBody body = Id3v2FrameBody(major, frame->flags, stored);
             if (!body.compressed && !body.encrypted)
                 Consider(texts, frame->id, body.body);

@@ -70,11 +70,14 @@ void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TS
 {
     read.type = type;
     if (type == TSongFileType::MP3) {
+        // The ID3v2 texts first: the block they come in holds the audio
+        // frame behind the tag too, which the MPEG header test reads next.
+        TId3v2Texts id3v2 = ReadId3v2Texts(bytes, size);
         read.isMpegAudio = IsMpegAudio(bytes, size);
         if (!read.isMpegAudio)
             return;
         TId3v1Tag tag;
-        read.id3v2 = ReadId3v2Texts(bytes, size);
+        read.id3v2 = std::move(id3v2);
         read.hasId3v1Tag = ReadId3v1Tag(bytes, size, tag);
         if (read.hasId3v1Tag)
             read.texts = Id3v1SongTexts(tag);
