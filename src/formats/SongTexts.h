@@ -65,7 +65,9 @@ TSongTexts TrimmedSongTexts(TSongTexts texts);
 
 struct TSongRead {
     TSongFileType type = TSongFileType::Neither;
-    // MP3: the file passed IsMpegAudio; nothing else is read when it did not.
+    // MP3: the file passed IsMpegAudio; nothing but an ID3v2 tag at its
+    // start (whose block holds the frame the test looks for) is read when
+    // it did not, and no texts are kept.
     bool isMpegAudio = false;
     bool hasId3v1Tag = false;
     // kbit/s, 0 when unknown; for a VBR MP3 the average over its audio.
