@@ -14,11 +14,13 @@
 #include "gui/RadioGroup.h"
 #include "gui/SettingControls.h"
 #include "gui/TagCodePageMenu.h"
+#include "gui/TagOrderMenu.h"
 #include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 #include "settings/CodePageSetting.h"
+#include "settings/TagOrderSetting.h"
 #include "settings/SettingsStore.h"
 #include "songlist/RunOptionsFromSettings.h"
 #include "songlist/SkippedFolders.h"
@@ -86,6 +88,8 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory make
     }
     ConnectHandlers();
     codePageMenu_ = new TTagCodePageMenu(*this, [this](TCodePage page) { CodePageChosen(page); });
+    tagOrderMenu_ = new TTagOrderMenu(*codePageMenu_->menu(), [this](TTagOrder order) { TagOrderChosen(order); });
+    tagOrderMenu_->setCurrent(kDefaultTagOrder);
     SetErrorBoxCodePage(codePage_);
 }
 
@@ -111,6 +115,18 @@ void TForm1::CodePageChosen(TCodePage page)
     Guard([&] {
         StoreCodePageSetting(Settings(), page);
     });
+}
+
+void TForm1::SetTagOrder(TTagOrder order)
+{
+    tagOrderMenu_->setCurrent(order);
+    tagHandlers_->SetTagOrder(order);
+}
+
+void TForm1::TagOrderChosen(TTagOrder order)
+{
+    SetTagOrder(order);
+    Guard([&] { StoreTagOrderSetting(Settings(), TagOrderWord(order)); });
 }
 
 SettingsStore& TForm1::Settings()
@@ -204,6 +220,7 @@ void TForm1::Init()
         else
             StoreSettings(*settings_, CaptureSettings());
         SetCodePage(ReadCodePageSetting(*settings_));
+        SetTagOrder(TagOrderFromWord(ReadTagOrderSetting(*settings_)).value_or(kDefaultTagOrder));
     });
 }
 

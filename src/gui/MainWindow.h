@@ -34,6 +34,7 @@ class TPlayerHandlers;
 class TTagHandlers;
 class TRadioGroup;
 class TTagCodePageMenu;
+class TTagOrderMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -110,6 +111,8 @@ private:
     void SetHeaderControlsEnabled(bool enabled);
     void SetRowControlsEnabled(bool enabled);
     void CodePageChosen(TCodePage page);
+    void SetTagOrder(TTagOrder order);
+    void TagOrderChosen(TTagOrder order);
 
     // Runs a handler's body; a failure shows the error box and ends only it.
     template <class Body>
@@ -128,6 +131,7 @@ private:
     TRunState runState_;
     TCodePage codePage_ = kDefaultCodePage;
     TTagCodePageMenu* codePageMenu_ = nullptr;
+    TTagOrderMenu* tagOrderMenu_ = nullptr;
     std::string startFolder_;
     bool shownOnce_ = false;
     bool initRan_ = false;

@@ -21,7 +21,7 @@ int64_t TFileBytes::size() const
     return size_;
 }
 
-std::size_t TFileBytes::ReadBlock(int64_t offset, std::size_t n) { return AddBlock(offset, n).size; }
+std::size_t TFileBytes::ReadBlock(int64_t offset, std::size_t n) const { return AddBlock(offset, n).size; }
 
 unsigned char* TFileBytes::Room(std::size_t n) const
 {

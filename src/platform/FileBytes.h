@@ -30,7 +30,9 @@ public:
 
     // Reads up to n bytes at offset into a block of its own; answers the
     // bytes read (fewer than n at the end of the file, or of its length).
-    std::size_t ReadBlock(int64_t offset, std::size_t n);
+    std::size_t ReadBlock(int64_t offset, std::size_t n) const;
+    // Whether blocks read earlier answer n bytes at offset without a read.
+    bool Holds(int64_t offset, std::size_t n) const { return Covering(offset, n) != nullptr; }
 
     // Exactly n bytes at offset; fewer available, or a negative offset, is
     // error 100 ("Read beyond end of file").

@@ -1,6 +1,7 @@
 // pellucon-list as a program: its files equal those of the engine run with
 // the same values; options, settings defaults, messages and exit codes.
 
+#include "formats/Id3v2Fixtures.h"
 #include "platform/FolderLock.h"
 #include "settings/StoredSettings.h"
 #include "songlist/GenerationRun.h"
@@ -351,6 +352,41 @@ TEST_F(PelluconListTest, AutoCodePageReadsEachTextInItsOwnPage)
             }
         }
     }
+}
+
+TEST_F(PelluconListTest, TagOrderFromOptionOrSetting)
+{
+    using test::Frame;
+    using test::TextBody;
+    const std::string v2 = test::Tag(3, Frame(3, "TIT2", TextBody(1, test::Utf16Le(u"A title longer than thirty bytes, whole"))), 64);
+    test::WriteBytes(tree / "both.mp3", v2 + test::Mp3Bytes(3000, test::Id3Texts{"A title longer than thirty byt", "Band", "", ""}));
+    const struct {
+        const char* what;
+        std::string file;  // settings.ini; empty: none
+        std::vector<std::string> args;
+        std::string title;
+    } cases[] = {
+        {"default", "", {}, "A title longer than thirty bytes, whole"},
+        {"option", "", {"--tag-order", "id3v1"}, "A title longer than thirty byt<"},
+        {"setting", "[Settings]\ntagorder=id3v1\n", {}, "A title longer than thirty byt<"},
+        {"option over setting", "[Settings]\ntagorder=id3v1\n", {"--tag-order=id3v2"}, "A title longer than thirty bytes, whole"},
+        {"a setting that names no order", "[Settings]\ntagorder=v1\n", {}, "A title longer than thirty bytes, whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home / "config/pellucon");
+        if (!c.file.empty())
+            test::WriteBytes(SettingsFile(), c.file);
+        fs::remove_all(out.path());
+        fs::create_directory(out.path());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--output", out.path(), tree.path()});
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string html = Files(out.path()).at("songs.htm");
+        EXPECT_NE(html.find(c.title), std::string::npos) << html;
+    }
+    EXPECT_EQ(Run({"--tag-order", "ID3v2", tree.path()}).exitCode, 2);
 }
 
 TEST_F(PelluconListTest, UnreadableSettingsFileStops)
