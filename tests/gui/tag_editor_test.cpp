@@ -350,7 +350,7 @@ void TagEditorTest::saveWritesTheCheckedFieldsIntoEverySelectedFile()
     QCOMPARE(second.substr(0, bare.size()), bare);
     std::string fresh = Id3v1Block({"", "", "Album 3", "New comment"});
     fresh.replace(93, 4, std::string(4, '\0'));
-    fresh.back() = '\0';
+    fresh.back() = '\xFF';  // a new tag's genre is none
     QCOMPARE(second.substr(bare.size()), fresh);
     QCOMPARE(Tail128(w.Path("3.mp3")), Id3v1Block({"Three", "Artist 3", "Album 3", "New comment"}));
     QCOMPARE(Tail128(w.Path("4.mp3")), Id3v1Block({"Not selected", "", "", ""}));

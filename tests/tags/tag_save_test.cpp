@@ -118,8 +118,9 @@ TEST_F(TagSaveTest, Mp3FieldsOfTheCheckedBoxesOnly)
     const std::string bare = ReadBytes(Path("bare.mp3"));
     ASSERT_EQ(bare.size(), audio.size() + 128);
     EXPECT_EQ(bare.substr(0, audio.size()), audio);
+    // Its genre is none (255), never a genre nobody chose.
     EXPECT_EQ(bare.substr(audio.size()), "TAG" + Field30("") + Field30("New artist") + Field30("") +
-                                             std::string(4, '\0') + Field30("") + std::string(1, '\0'));
+                                             std::string(4, '\0') + Field30("") + std::string(1, '\xFF'));
 
     // The tagged file keeps every byte of its unchecked fields, year and genre.
     const std::string after = ReadBytes(Path("tagged.MP3"));
