@@ -5,7 +5,9 @@
 // values; status line, gauge and per-file results come back through callbacks.
 //
 // One file: an MP3 file gets its ID3v1 tag merged and written in place (or
-// appended: the file grows by 128 bytes); a VQF file gets its header chunks
+// appended: the file grows by 128 bytes), and the same fields written into
+// its ID3v2 tag when it has one (in the tag's space, or through a copy that
+// replaces the file when the tag outgrows it); a VQF file gets its header chunks
 // rewritten in place when their length stays, else through an unnamed copy
 // that replaces the file once complete. A file of neither type is left alone.
 // A file is opened once and written through that descriptor; a file without
@@ -63,7 +65,7 @@ struct TFileSaveResult {
     std::string finalPath;  // where the file is after the save
     TSongFileType type = TSongFileType::Neither;
     bool saved = false;        // false for a file of neither type
-    bool throughCopy = false;  // VQF: the header changed length
+    bool throughCopy = false;  // VQF: the header changed length; MP3: the ID3v2 tag grew
     TRenameResult rename;
     std::string proposal;
 };
