@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev
           xvfb xauth python3-mutagen dbus fonts-liberation
-          lame ffmpeg)   # VBR files made and measured by the format tests
+          lame ffmpeg    # VBR files made and measured by the format tests
+          eyed3 id3v2 libtag1-dev)  # ID3v2 tags made and read back by other tools
 packages+=("$@")
 
 missing=()

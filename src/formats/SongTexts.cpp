@@ -1,5 +1,6 @@
 #include "formats/SongTexts.h"
 
+#include "formats/Genres.h"
 #include "formats/Mpeg.h"
 
 #include <string_view>
@@ -30,6 +31,16 @@ TSongTexts Id3v1SongTexts(const TId3v1Tag& tag)
     texts.artist = TrimmedField(tag, TId3v1Tag::kArtist);
     texts.album = TrimmedField(tag, TId3v1Tag::kAlbum);
     texts.comment = TrimmedField(tag, TId3v1Tag::kComment);
+    std::string_view year(reinterpret_cast<const char*>(tag.bytes.data() + TId3v1Tag::kYear), 4);
+    texts.year = std::string(year.substr(0, year.find('\0')));
+    while (!texts.year.empty() && texts.year.back() == ' ')
+        texts.year.pop_back();
+    if (const auto name = GenreName(tag.bytes[TId3v1Tag::kGenre]))
+        texts.genre = std::string(*name);
+    // ID3v1.1: a 0 byte in the comment's 29th place, the track number in its 30th.
+    const unsigned char track = tag.bytes[TId3v1Tag::kComment + 29];
+    if (tag.bytes[TId3v1Tag::kComment + 28] == 0 && track != 0)
+        texts.track = std::to_string(track);
     return texts;
 }
 
@@ -63,6 +74,7 @@ void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TS
         if (!read.isMpegAudio)
             return;
         TId3v1Tag tag;
+        read.id3v2 = ReadId3v2Texts(bytes, size);
         read.hasId3v1Tag = ReadId3v1Tag(bytes, size, tag);
         if (read.hasId3v1Tag)
             read.texts = Id3v1SongTexts(tag);
@@ -75,6 +87,54 @@ void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TS
         read.bitRate = header.BitRate;
         read.channelByte = header.ChannelByte;
     }
+}
+
+const char* TagOrderWord(TTagOrder order)
+{
+    return order == TTagOrder::Id3v1 ? "id3v1" : "id3v2";
+}
+
+std::optional<TTagOrder> TagOrderFromWord(std::string_view word)
+{
+    if (word == "id3v2")
+        return TTagOrder::Id3v2;
+    if (word == "id3v1")
+        return TTagOrder::Id3v1;
+    return std::nullopt;
+}
+
+TSongTexts SongTextsByOrder(const TSongRead& read, TTagOrder order)
+{
+    if (read.type != TSongFileType::MP3 || !read.id3v2.found)
+        return read.texts;
+    if (order == TTagOrder::Id3v1 && read.hasId3v1Tag)
+        return read.texts;
+    TSongTexts texts = read.hasId3v1Tag ? read.texts : TSongTexts{};
+    const TId3v2Texts& v2 = read.id3v2;
+    const auto take = [](const std::optional<TId3v2Text>& from, std::string& to, bool& unicode) {
+        if (!from)
+            return;
+        to = from->bytes;
+        unicode = from->unicode;
+    };
+    take(v2.title, texts.title, texts.unicode.title);
+    take(v2.artist, texts.artist, texts.unicode.artist);
+    take(v2.album, texts.album, texts.unicode.album);
+    take(v2.comment, texts.comment, texts.unicode.comment);
+    take(v2.year, texts.year, texts.unicode.year);
+    take(v2.genre, texts.genre, texts.unicode.genre);
+    take(v2.track, texts.track, texts.unicode.track);
+    return texts;
+}
+
+std::string TagNames(const TSongRead& read)
+{
+    std::string names;
+    if (read.id3v2.found)
+        names = Id3v2VersionName(read.id3v2.major);
+    if (read.hasId3v1Tag)
+        names += names.empty() ? "ID3v1" : " and ID3v1";
+    return names;
 }
 
 TSongRead ReadSongTexts(const File& file, int64_t size, TSongFileType type)

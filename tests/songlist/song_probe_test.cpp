@@ -5,12 +5,63 @@
 
 #include "formats/Mpeg.h"
 #include "platform/IoError.h"
+#include "formats/Id3v2Fixtures.h"
 #include "songlist/SongFiles.h"
 
 #include <gtest/gtest.h>
 
+using namespace std::string_literals;
+
 namespace pellucon {
 namespace {
+
+// Today's taggers: a 100 KB cover picture ahead of UTF-16 text frames. The
+// probe reads the head, the frames behind the cover, the audio behind the
+// tag and the tail, and never the cover itself.
+TEST(SongProbe, SkipsACoverAheadOfTheTextFrames)
+{
+    using test::Frame;
+    using test::TextBody;
+    using test::Utf16Le;
+    const std::string cover = Frame(3, "APIC", "\0image/jpeg\0\x03\0" + std::string(100000, '\xAB'));
+    const std::string texts = Frame(3, "TIT2", TextBody(1, Utf16Le(u"Вернись в Сорренто"))) +
+                              Frame(3, "TPE1", TextBody(1, Utf16Le(u"Luciano Pavarotti"))) +
+                              Frame(3, "TALB", TextBody(1, Utf16Le(u"Album"))) +
+                              Frame(3, "COMM", "\x01rus" + Utf16Le(u"") + "\0\0"s + Utf16Le(u"Комментарий")) +
+                              Frame(3, "TYER", TextBody(1, Utf16Le(u"1999"))) +
+                              Frame(3, "TCON", TextBody(1, Utf16Le(u"(17)"))) +
+                              Frame(3, "TRCK", TextBody(1, Utf16Le(u"7/12")));
+    const std::string tag = test::Tag(3, cover + texts, 1024);
+    std::string audio = test::Mp3Bytes(200000, test::Id3Texts{"V1 title", "V1 artist", "", ""}, "\xFF\xFB\x90\x64");
+    test::TempDir dir;
+    const std::string path = dir / "cover.mp3";
+    test::WriteBytes(path, tag + audio);
+
+    const TSongProbe probe = ProbeSong(TSongFileType::MP3, [&](int64_t& size) {
+        File file = File::OpenRead(path);
+        size = file.size();
+        return file;
+    });
+    ASSERT_FALSE(probe.Error);
+    EXPECT_LE(probe.Reads, 4);
+    ASSERT_TRUE(probe.Read.isMpegAudio);
+    const TSongTexts shown = SongTextsByOrder(probe.Read, TTagOrder::Id3v2);
+    EXPECT_EQ(shown.title, "Вернись в Сорренто");
+    EXPECT_EQ(shown.artist, "Luciano Pavarotti");
+    EXPECT_EQ(shown.comment, "Комментарий");
+    EXPECT_EQ(shown.genre, "Rock");
+    EXPECT_EQ(shown.track, "7/12");
+    EXPECT_EQ(SongTextsByOrder(probe.Read, TTagOrder::Id3v1).title, "V1 title");
+
+    // The same reads over the file itself: far fewer bytes than the cover.
+    const File file = File::OpenRead(path);
+    TFileBytes bytes(file, file.size(), 512);
+    bytes.ReadBlock(0, kMp3HeadSize);
+    TSongRead read;
+    ReadSongTexts(bytes, file.size(), TSongFileType::MP3, read);
+    EXPECT_LT(file.bytesRead(), 10000u);
+    EXPECT_EQ(read.id3v2.title->bytes, "Вернись в Сорренто");
+}
 
 TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
 {

@@ -1,0 +1,238 @@
+#include "formats/Id3v2.h"
+
+#include "formats/Genres.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace pellucon {
+
+namespace {
+
+// The longest text frame read: a longer one is no title or comment but
+// a size that lies, and is skipped unread.
+constexpr uint32_t kMaxTextBody = 1u << 20;
+
+enum class TWanted { None, Title, Artist, Album, Comment, Year, Genre, Track };
+
+TWanted WantedFrame(std::string_view id)
+{
+    if (id == "TIT2" || id == "TT2")
+        return TWanted::Title;
+    if (id == "TPE1" || id == "TP1")
+        return TWanted::Artist;
+    if (id == "TALB" || id == "TAL")
+        return TWanted::Album;
+    if (id == "COMM" || id == "COM")
+        return TWanted::Comment;
+    if (id == "TYER" || id == "TYE" || id == "TDRC")
+        return TWanted::Year;
+    if (id == "TCON" || id == "TCO")
+        return TWanted::Genre;
+    if (id == "TRCK" || id == "TRK")
+        return TWanted::Track;
+    return TWanted::None;
+}
+
+std::optional<TId3v2Text>* Slot(TId3v2Texts& texts, TWanted wanted)
+{
+    switch (wanted) {
+    case TWanted::Title: return &texts.title;
+    case TWanted::Artist: return &texts.artist;
+    case TWanted::Album: return &texts.album;
+    case TWanted::Comment: return &texts.comment;
+    case TWanted::Year: return &texts.year;
+    case TWanted::Genre: return &texts.genre;
+    case TWanted::Track: return &texts.track;
+    case TWanted::None: break;
+    }
+    return nullptr;
+}
+
+bool AllFound(const TId3v2Texts& t)
+{
+    return t.title && t.artist && t.album && t.comment && t.year && t.genre && t.track;
+}
+
+// The text a wanted frame's body gives; none for an empty text, or a comment
+// with a description (those are a program's notes, not the user's comment).
+std::optional<TId3v2Text> TextOf(TWanted wanted, std::string_view body)
+{
+    std::optional<TId3v2Text> text;
+    if (wanted == TWanted::Comment) {
+        if (body.size() < 4 || static_cast<uint8_t>(body[0]) > kId3v2Utf8)
+            return std::nullopt;
+        const uint8_t encoding = static_cast<uint8_t>(body[0]);
+        std::string_view rest;
+        const TId3v2Text description = ReadId3v2String(encoding, body.substr(4), &rest);
+        if (!description.bytes.empty())
+            return std::nullopt;
+        text = ReadId3v2String(encoding, rest);
+    } else {
+        text = DecodeId3v2TextFrame(body);
+    }
+    if (!text || text->bytes.empty())
+        return std::nullopt;
+    if (wanted == TWanted::Year && text->bytes.size() > 4)
+        text->bytes.resize(4);  // a time stamp "2004-05-01" gives its year
+    if (wanted == TWanted::Genre)
+        text->bytes = GenreText(text->bytes);
+    return text;
+}
+
+void Consider(TId3v2Texts& texts, std::string_view id, std::string_view body)
+{
+    const TWanted wanted = WantedFrame(id);
+    std::optional<TId3v2Text>* slot = Slot(texts, wanted);
+    if (!slot || slot->has_value())
+        return;
+    *slot = TextOf(wanted, body);
+}
+
+// The frames area of a tag read from the file: offsets count from the
+// area's start; nothing past the area's end is answered. Small reads go
+// through the blocks of TFileBytes (the head read, or a block read at a
+// miss), so the frame headers and text bodies of a tag come in one read.
+class TFrameArea {
+public:
+    TFrameArea(const TFileBytes& bytes, int64_t start, uint64_t length) : bytes_(bytes), start_(start), length_(length) {}
+
+    uint64_t length() const { return length_; }
+
+    // Up to n bytes at offset, fewer at the end of the area or the file;
+    // valid until the next call.
+    std::string_view Get(uint64_t offset, std::size_t n)
+    {
+        if (offset >= length_)
+            return {};
+        n = static_cast<std::size_t>(std::min<uint64_t>(n, length_ - offset));
+        buffer_.resize(n);
+        buffer_.resize(bytes_.readSomeAt(start_ + static_cast<int64_t>(offset), buffer_.data(), n));
+        return buffer_;
+    }
+
+private:
+    const TFileBytes& bytes_;
+    int64_t start_;
+    uint64_t length_;
+    std::string buffer_;
+};
+
+const unsigned char* U(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+// Whether a frame at offset ends where the next frame, padding or the area's end begins.
+bool LandsWell(uint8_t major, TFrameArea& area, uint64_t offset, const TId3v2FrameHeader& header)
+{
+    const uint64_t end = offset + header.headerSize + header.bodySize;
+    if (end > area.length())
+        return false;
+    if (end == area.length())
+        return true;
+    const std::string_view next = area.Get(end, Id3v2FrameHeaderSize(major));
+    if (!next.empty() && next[0] == '\0')
+        return true;
+    return ParseId3v2FrameHeader(major, U(next), next.size()).has_value();
+}
+
+void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v2Texts& texts)
+{
+    const uint8_t major = header.major;
+    const std::size_t headerSize = Id3v2FrameHeaderSize(major);
+    while (at < area.length() && !AllFound(texts)) {
+        const std::string head(area.Get(at, headerSize));
+        if (head.empty() || head[0] == '\0')
+            return;  // padding
+        std::optional<TId3v2FrameHeader> frame = ParseId3v2FrameHeader(major, U(head), head.size());
+        if (major == 4 && head.size() == headerSize && (!frame || !LandsWell(major, area, at, *frame))) {
+            // Some writers put plain sizes into 2.4 frames.
+            const std::optional<TId3v2FrameHeader> plain = ParseId3v2FrameHeader(3, U(head), head.size());
+            if (plain && LandsWell(major, area, at, *plain))
+                frame = plain;
+        }
+        if (!frame || at + frame->headerSize + frame->bodySize > area.length()) {
+            texts.broken = true;
+            return;
+        }
+        const uint64_t bodyAt = at + frame->headerSize;
+        if (WantedFrame(frame->id) != TWanted::None && frame->bodySize <= kMaxTextBody) {
+            const std::string_view stored = area.Get(bodyAt, frame->bodySize);
+            const TFrameBody body = Id3v2FrameBody(major, frame->flags, stored);
+            if (!body.compressed && !body.encrypted)
+                Consider(texts, frame->id, body.body);
+        }
+        at = bodyAt + frame->bodySize;
+    }
+}
+
+} // namespace
+
+TId3v2Texts Id3v2TextsOf(const TId3v2Tag& tag)
+{
+    TId3v2Texts texts;
+    texts.found = true;
+    texts.major = tag.header.major;
+    texts.broken = tag.broken;
+    for (const TId3v2Frame& frame : tag.frames)
+        if (frame.Readable())
+            Consider(texts, frame.id, frame.body);
+    return texts;
+}
+
+TId3v2Texts ReadId3v2Texts(const TFileBytes& bytes, int64_t size)
+{
+    TId3v2Texts texts;
+    if (size < static_cast<int64_t>(kId3v2HeaderSize))
+        return texts;
+    unsigned char head[kId3v2HeaderSize];
+    bytes.readAt(0, head, sizeof head);
+    const std::optional<TId3v2Header> header = ParseId3v2Header(head, sizeof head);
+    if (!header)
+        return texts;
+    // What of the tag the file holds: a size past the file's end is cut there.
+    const uint64_t available = static_cast<uint64_t>(size) - kId3v2HeaderSize;
+    const uint64_t length = std::min<uint64_t>(header->size, available);
+
+    if (header->Unsynchronised() || header->CompressedV22()) {
+        // Offsets in an unsynchronised tag are known only once it is read
+        // whole: such tags (rare, and small) are read in one piece.
+        std::string whole(kId3v2HeaderSize + static_cast<std::size_t>(length), '\0');
+        whole.resize(bytes.readSomeAt(0, whole.data(), whole.size()));
+        const std::optional<TId3v2Tag> tag = ParseId3v2Tag(whole);
+        if (tag)
+            return Id3v2TextsOf(*tag);
+        return texts;
+    }
+
+    texts.found = true;
+    texts.major = header->major;
+    TFrameArea area(bytes, static_cast<int64_t>(kId3v2HeaderSize), length);
+    uint64_t at = 0;
+    if (header->HasExtendedHeader()) {
+        const std::string_view ext = area.Get(0, 4);
+        uint64_t extSize = ~uint64_t{0};
+        if (ext.size() == 4) {
+            if (header->major == 3) {
+                extSize = 4 + ((uint64_t{U(ext)[0]} << 24) | (uint64_t{U(ext)[1]} << 16) |
+                               (uint64_t{U(ext)[2]} << 8) | U(ext)[3]);
+            } else if (const auto s = SynchsafeToInt(U(ext))) {
+                extSize = *s;
+            }
+        }
+        if (extSize < 4 || extSize > length) {
+            texts.broken = true;
+            return texts;
+        }
+        at = extSize;
+    }
+    WalkFrames(*header, area, at, texts);
+    if (length < header->size && !AllFound(texts))
+        texts.broken = true;
+    return texts;
+}
+
+std::string Id3v2VersionName(uint8_t major)
+{
+    return "ID3v2." + std::to_string(major);
+}
+
+} // namespace pellucon
