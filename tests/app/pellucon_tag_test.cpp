@@ -400,5 +400,49 @@ TEST_F(PelluconTagTest, WrittenTagReadsBackWithMutagen)
               "Щука|Band|Live|ok\n");
 }
 
+// Year, genre (a name or a number) and track go into both tags of a file;
+// a file without ID3v2 gets one only with --add-id3v2, and values out of
+// range touch nothing.
+TEST_F(PelluconTagTest, YearGenreTrackAndAddId3v2)
+{
+    test::WriteBytes(Path("a.mp3"), test::Mp3Bytes(3000, test::Id3Texts{"Song", "Band", "", "A comment of thirty bytes long"}));
+    const std::string untouched = test::ReadBytes(Path("a.mp3"));
+    const std::vector<std::vector<std::string>> refused = {
+        {"--year", "99"}, {"--year", "19x9"}, {"--genre", "Polka Rock"}, {"--genre", "192"},
+        {"--track", "256"}, {"--track", "-1"}, {"--track", ""},
+    };
+    for (std::vector<std::string> args : refused) {
+        args.push_back("a.mp3");
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(test::ReadBytes(Path("a.mp3")), untouched);
+    }
+
+    Result r = Run({"--year", "1997", "--genre", "hard rock", "--track", "9", "a.mp3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string tag = test::ReadBytes(Path("a.mp3")).substr(3000 - 128);
+    EXPECT_EQ(tag.substr(93, 4), "1997");
+    EXPECT_EQ(tag.substr(97, 30), std::string("A comment of thirty bytes ") + "lo" + '\0' + '\x09');
+    EXPECT_EQ(static_cast<unsigned char>(tag[127]), 79);  // Hard Rock
+    EXPECT_EQ(test::ReadBytes(Path("a.mp3")).substr(0, 3), "\xFF\xFB\x90");  // no ID3v2 made
+
+    r = Run({"--add-id3v2", "--genre", "17", "--title", "A title longer than thirty bytes", "a.mp3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Python("import sys\nfrom mutagen.id3 import ID3\n"
+                     "t = ID3(sys.argv[1].replace('in.txt', 'a.mp3'))\n"
+                     "print(t.version[1], t['TIT2'].text[0], t['TPE1'].text[0], t['TDRC'].text[0], t['TCON'].genres[0],\n"
+                     "      t['TRCK'].text[0], t.getall('COMM')[0].text[0], sep='|')\n",
+                     ""),
+              "4|A title longer than thirty bytes|Band|1997|Rock|9|A comment of thirty bytes lo\n");
+    // A second run writes into the tag it now has.
+    r = Run({"--artist", "Кино", "--track", "0", "a.mp3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Python("import sys\nfrom mutagen.id3 import ID3\n"
+                     "t = ID3(sys.argv[1].replace('in.txt', 'a.mp3'))\n"
+                     "print(t['TPE1'].text[0], 'TRCK' in t, sep='|')\n",
+                     ""),
+              "Кино|False\n");
+}
+
 } // namespace
 } // namespace pellucon
