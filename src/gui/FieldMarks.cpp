@@ -21,7 +21,8 @@ QString MarkText(const TFieldCheck& check, TCodePage page)
                      .arg(QString::fromLatin1(CodePageName(page)), characters.join(QLatin1Char(' ')));
     }
     if (check.cut)
-        lines << QStringLiteral("Saved as %1 bytes: \"%2\"; cut off: \"%3\".")
+        lines << QStringLiteral("Saved in the ID3v1 tag as %1 bytes: \"%2\"; cut off: \"%3\".\n"
+                                "An ID3v2 tag keeps the whole text.")
                      .arg(TId3v1Tag::kTextWidth)
                      .arg(ToQString(check.kept), ToQString(check.dropped));
     return lines.join(QLatin1Char('\n'));

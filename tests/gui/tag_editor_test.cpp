@@ -299,6 +299,9 @@ void TagEditorTest::marksTextsThatASaveWouldChange()
     w.edit("RichEdit1").setText(thirty + "!?");
     QVERIFY(marked(w.edit("RichEdit1")));
     QVERIFY(w.edit("RichEdit1").toolTip().contains("cut off: \"!?\""));
+    // Only the ID3v1 tag cuts it.
+    QVERIFY(w.edit("RichEdit1").toolTip().contains("ID3v1 tag"));
+    QVERIFY(w.edit("RichEdit1").toolTip().contains("ID3v2 tag keeps the whole text"));
     // A VQF file has no such width: the same text is not marked.
     w.Select("b.vqf");
     w.edit("RichEdit1").setText(thirty + "!?");
