@@ -4,6 +4,8 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -245,7 +247,10 @@ void WriteInPlace(File& song, const std::string& tag)
         song.writeSomeAt(0, old.data(), written);
         throw EInOutError(kIoDiskFull, song.path());
     }
-    song.sync();
+    // The bytes overwritten are all that changed: the file's length and
+    // blocks stay, so its data flush is enough.
+    if (::fdatasync(song.fd()) != 0)
+        ThrowIoErrno(errno, song.path());
 }
 
 // The new tag, then the song's audio from audioStart on, into a copy that
