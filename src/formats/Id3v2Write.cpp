@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #include <array>
 #include <limits>
@@ -247,8 +248,12 @@ void WriteInPlace(File& song, const std::string& tag)
         song.writeSomeAt(0, old.data(), written);
         throw EInOutError(kIoDiskFull, song.path());
     }
-    // The bytes overwritten are all that changed: the file's length and
-    // blocks stay, so its data flush is enough.
+}
+
+// The bytes overwritten are all that changed: the file's length and blocks
+// stay, so its data flush is enough.
+void FlushData(const File& song)
+{
     if (::fdatasync(song.fd()) != 0)
         ThrowIoErrno(errno, song.path());
 }
@@ -286,9 +291,42 @@ TId3v2Placement WriteId3v2Tag(TWritableFile& song, const TId3v2Edits& edits, boo
     return WriteId3v2Tag(song, std::move(tag), storedSize, edits, addTag, stepHook);
 }
 
+TPendingFlushes::~TPendingFlushes()
+{
+    try {
+        FlushAll();
+    } catch (...) {
+    }
+}
+
+void TPendingFlushes::Add(const File& song, std::size_t length)
+{
+    int fd;
+    do {
+        fd = ::fcntl(song.fd(), F_DUPFD_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        FlushData(song);  // no descriptor to spare: this one waits now
+        return;
+    }
+    // Only a hint to start writing; FlushAll is the guarantee.
+    ::sync_file_range(fd, 0, static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+    songs_.push_back(File::Adopt(fd, song.path()));
+    if (songs_.size() >= kBatch)
+        FlushAll();
+}
+
+void TPendingFlushes::FlushAll()
+{
+    std::vector<File> songs = std::move(songs_);
+    songs_.clear();
+    for (const File& song : songs)
+        FlushData(song);
+}
+
 TId3v2Placement WriteId3v2Tag(TWritableFile& song, std::optional<TId3v2Tag> tag, uint64_t storedSize,
                               const TId3v2Edits& edits, bool addTag,
-                              const std::function<void(SafeWriteStep)>& stepHook)
+                              const std::function<void(SafeWriteStep)>& stepHook, TPendingFlushes* pending)
 {
     TId3v2Placement placement;
     if (tag && !edits.Any()) {
@@ -309,8 +347,13 @@ TId3v2Placement WriteId3v2Tag(TWritableFile& song, std::optional<TId3v2Tag> tag,
     // header and footer alike.
     const uint64_t space = storedSize > kId3v2HeaderSize ? storedSize - kId3v2HeaderSize : 0;
     if (storedSize > 0 && frames.size() <= space) {
-        WriteInPlace(song.file(), RenderId3v2Tag(tag->header.major, frames,
-                                                 static_cast<std::size_t>(space - frames.size())));
+        const std::string bytes =
+            RenderId3v2Tag(tag->header.major, frames, static_cast<std::size_t>(space - frames.size()));
+        WriteInPlace(song.file(), bytes);
+        if (pending)
+            pending->Add(song.file(), bytes.size());
+        else
+            FlushData(song.file());
         return placement;
     }
     placement.throughCopy = true;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pellucon {
 
@@ -47,6 +48,29 @@ std::string EditId3v2Frames(const TId3v2Tag& tag, const TId3v2Edits& edits);
 // the frames, then 0 bytes up to a size field of frames.size() + padding.
 std::string RenderId3v2Tag(uint8_t major, const std::string& frames, std::size_t padding);
 
+// Songs written in place whose flush a run of many saves waits for
+// together: each write's disk write is started at once, and FlushAll waits
+// for all of them (in batches, so that few descriptors stay open). A run
+// ends with FlushAll before it reports success; the destructor flushes
+// what is left, errors ignored.
+class TPendingFlushes {
+public:
+    TPendingFlushes() = default;
+    TPendingFlushes(const TPendingFlushes&) = delete;
+    TPendingFlushes& operator=(const TPendingFlushes&) = delete;
+    ~TPendingFlushes();
+
+    // Starts the write-out of song's first length bytes and keeps a
+    // descriptor of its own to wait on.
+    void Add(const File& song, std::size_t length);
+    // Waits until every song added is on the disk; EInOutError naming the first that fails.
+    void FlushAll();
+
+private:
+    static constexpr std::size_t kBatch = 64;
+    std::vector<File> songs_;
+};
+
 struct TId3v2Placement {
     bool written = false;       // false: the file has no tag and none is to be added
     bool throughCopy = false;   // the tag grew past its space
@@ -70,8 +94,10 @@ TId3v2Placement WriteId3v2Tag(TWritableFile& song, const TId3v2Edits& edits, boo
                               const std::function<void(SafeWriteStep)>& stepHook = {});
 // The same for a tag read before by ReadId3v2TagForEdit through the same
 // descriptor (none: the file has no tag), with the size it had there.
+// With pending, a write in place is flushed through it rather than at once.
 TId3v2Placement WriteId3v2Tag(TWritableFile& song, std::optional<TId3v2Tag> tag, uint64_t storedSize,
                               const TId3v2Edits& edits, bool addTag,
-                              const std::function<void(SafeWriteStep)>& stepHook = {});
+                              const std::function<void(SafeWriteStep)>& stepHook = {},
+                              TPendingFlushes* pending = nullptr);
 
 } // namespace pellucon

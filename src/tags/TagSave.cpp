@@ -160,7 +160,7 @@ TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const 
 }
 
 TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
-                            TChannelState& channel, const TTagSaveCallbacks& callbacks)
+                            TChannelState& channel, const TTagSaveCallbacks& callbacks, TPendingFlushes* pending)
 {
     TFileSaveResult result;
     result.path = path;
@@ -187,7 +187,7 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
         TId3v2Edits v2Edits = Id3v2EditsOf(edits, rule.codePage);
         if (addV2)
             v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
-        result.throughCopy = WriteId3v2Tag(song, std::move(v2), v2Size, v2Edits, addV2).throughCopy;
+        result.throughCopy = WriteId3v2Tag(song, std::move(v2), v2Size, v2Edits, addV2, {}, pending).throughCopy;
         SetMp3Names(plan, rule);
     } else {
         plan = PlanVqf(path, song.file(), edits, rule, channel, &callbacks);
@@ -217,8 +217,10 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
     tally.channel = job.channel;
     if (callbacks.gaugeVisible)
         callbacks.gaugeVisible(true);
+    // A failure flushes what was written before it (the destructor).
+    TPendingFlushes pending;
     for (const std::string& path : job.paths) {
-        const TFileSaveResult result = SaveTagFile(path, job.edits, job.rename, tally.channel, callbacks);
+        const TFileSaveResult result = SaveTagFile(path, job.edits, job.rename, tally.channel, callbacks, &pending);
         if (result.saved)
             ++tally.saved;
         if (RenameAttempted(result.rename.outcome))
@@ -228,6 +230,7 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
         else if (RenameAttempted(result.rename.outcome))
             ++tally.renamed;
     }
+    pending.FlushAll();
     if (callbacks.gaugeVisible)
         callbacks.gaugeVisible(false);
     if (callbacks.status)

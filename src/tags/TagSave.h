@@ -16,6 +16,7 @@
 // access denied") before anything is written, for root too.
 
 #include "formats/Id3v1.h"
+#include "formats/Id3v2Write.h"
 #include "formats/Vqf.h"
 #include "tags/SongRename.h"
 #include "tags/TagEdits.h"
@@ -81,8 +82,11 @@ struct TTagSaveCallbacks {
 
 // Saves one file: what the run does for each of its paths. "Writing " + path
 // goes to the status line before a VQF header is rewritten.
+// An ID3v2 tag written in place is flushed at once, or through pending:
+// then the caller's FlushAll makes it durable.
 TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
-                            TChannelState& channel, const TTagSaveCallbacks& callbacks);
+                            TChannelState& channel, const TTagSaveCallbacks& callbacks,
+                            TPendingFlushes* pending = nullptr);
 
 struct TTagSaveJob {
     std::vector<std::string> paths;  // in list order
@@ -99,7 +103,9 @@ struct TTagSaveTally {
     TChannelState channel;
 };
 
-// Gauge shown, every path saved in order, gauge hidden, FinishedStatus. The
+// Gauge shown, every path saved in order (the flushes of ID3v2 tags written
+// in place waited for together, before the run ends), gauge hidden,
+// FinishedStatus. The
 // first failure raises (EInOutError) and ends the run: files before it stay
 // saved, the rest are untouched, the gauge stays shown and tally holds what
 // was done, NamesChanged included.

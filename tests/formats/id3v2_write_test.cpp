@@ -364,5 +364,35 @@ TEST(WriteId3v2Tag, KilledAtEveryStepOfAGrowingRewrite)
     }
 }
 
+// Written in place through pending flushes, more songs than one batch:
+// each holds its new tag, and the flushes raise nothing.
+TEST(WriteId3v2Tag, PendingFlushesOverManySongs)
+{
+    test::TempDir dir;
+    const std::string model = dir / "model.mp3";
+    TagWithMutagen(dir, model, 3, 500);
+    const std::string before = test::ReadBytes(model);
+    TId3v2Edits edits;
+    edits.title = "Same";
+    std::vector<std::string> paths;
+    {
+        TPendingFlushes pending;
+        for (int i = 0; i < 70; ++i) {
+            paths.push_back(dir / ("s" + std::to_string(i) + ".mp3"));
+            test::WriteBytes(paths.back(), before);
+            TWritableFile song = TWritableFile::Open(paths.back());
+            uint64_t size = 0;
+            std::optional<TId3v2Tag> tag = ReadId3v2TagForEdit(song.file(), &size);
+            EXPECT_FALSE(WriteId3v2Tag(song, std::move(tag), size, edits, false, {}, &pending).throughCopy);
+        }
+        EXPECT_NO_THROW(pending.FlushAll());
+    }
+    for (const std::string& path : paths) {
+        const auto tag = TagOf(test::ReadBytes(path));
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->frames.front().raw, RenderId3v2TextFrame(3, "TIT2", "Same"));
+    }
+}
+
 } // namespace
 } // namespace pellucon
