@@ -4,7 +4,11 @@ files (a valid MPEG audio frame header, an ID3v1 tag, a few KB each) and VQF
 files (a valid header with its text chunks). The same arguments always give
 the same bytes.
 
-    make_collection.py OUT --mp3 N --vqf M
+    make_collection.py OUT --mp3 N --vqf M [--id3v2]
+
+With --id3v2 every MP3 file also starts with an ID3v2.3 tag of UTF-16 texts
+(title, artist, album, comment, year, genre, track) and 1 KB of padding;
+every second one has a 100 KB cover picture ahead of the text frames.
 """
 
 import argparse
@@ -39,6 +43,31 @@ def mp3_bytes(rng, artist, album, title):
     return frame * frames + tag
 
 
+def id3v2_frame(ident, body):
+    return ident + struct.pack(">IH", len(body), 0) + body
+
+
+def utf16(text):
+    return b"\x01" + b"\xff\xfe" + text.encode("utf-16-le")
+
+
+def synchsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def id3v2_tag(index, artist, album, title, track):
+    frames = b""
+    if index % 2 == 0:
+        frames += id3v2_frame(b"APIC", b"\0image/jpeg\0\x03\0" + b"\xff\xd8" + bytes(100000))
+    frames += (id3v2_frame(b"TIT2", utf16(title)) + id3v2_frame(b"TPE1", utf16(artist)) +
+               id3v2_frame(b"TALB", utf16(album)) +
+               id3v2_frame(b"COMM", b"\x01eng" + b"\xff\xfe\0\0" + b"\xff\xfe" + "bench".encode("utf-16-le")) +
+               id3v2_frame(b"TYER", utf16("2001")) + id3v2_frame(b"TCON", utf16("(17)")) +
+               id3v2_frame(b"TRCK", utf16("%d/12" % track)))
+    body = frames + bytes(1024)
+    return b"ID3\x03\x00\x00" + synchsafe(len(body)) + body
+
+
 def chunk(ident, text):
     data = text.encode("cp1251")
     return ident + struct.pack(">I", len(data)) + data
@@ -66,6 +95,7 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--mp3", type=int, default=20000)
     parser.add_argument("--vqf", type=int, default=2000)
+    parser.add_argument("--id3v2", action="store_true")
     args = parser.parse_args()
 
     rng = random.Random(20011)
@@ -83,6 +113,8 @@ def main():
         track = index % TRACKS_PER_ALBUM + 1
         path = os.path.join(folder, "%02d %s.%s" % (track, title, kind))
         data = (mp3_bytes if kind == "mp3" else vqf_bytes)(rng, artist, album, title)
+        if kind == "mp3" and args.id3v2:
+            data = id3v2_tag(index, artist, album, title, track) + data
         with open(path, "wb") as out:
             out.write(data)
 

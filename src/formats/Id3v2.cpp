@@ -1,6 +1,7 @@
 #include "formats/Id3v2.h"
 
 #include "formats/Genres.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <string_view>
@@ -54,6 +55,20 @@ bool AllFound(const TId3v2Texts& t)
     return t.title && t.artist && t.album && t.comment && t.year && t.genre && t.track;
 }
 
+// The first n characters: bytes of an 8-bit text, whole UTF-8 characters of a Unicode one.
+std::string FirstCharacters(const TId3v2Text& text, std::size_t n)
+{
+    if (!text.unicode)
+        return text.bytes.substr(0, n);
+    std::size_t end = 0;
+    for (const TUtf8Char& c : Utf8Chars(text.bytes)) {
+        if (n-- == 0)
+            break;
+        end += c.bytes.size();
+    }
+    return text.bytes.substr(0, end);
+}
+
 // The text a wanted frame's body gives; none for an empty text, or a comment
 // with a description (those are a program's notes, not the user's comment).
 std::optional<TId3v2Text> TextOf(TWanted wanted, std::string_view body)
@@ -73,8 +88,8 @@ std::optional<TId3v2Text> TextOf(TWanted wanted, std::string_view body)
     }
     if (!text || text->bytes.empty())
         return std::nullopt;
-    if (wanted == TWanted::Year && text->bytes.size() > 4)
-        text->bytes.resize(4);  // a time stamp "2004-05-01" gives its year
+    if (wanted == TWanted::Year)
+        text->bytes = FirstCharacters(*text, 4);  // a time stamp "2004-05-01" gives its year
     if (wanted == TWanted::Genre)
         text->bytes = GenreText(text->bytes);
     return text;
@@ -184,8 +199,9 @@ TId3v2Texts ReadId3v2Texts(const TFileBytes& bytes, int64_t size)
     if (size < static_cast<int64_t>(kId3v2HeaderSize))
         return texts;
     unsigned char head[kId3v2HeaderSize];
-    bytes.readAt(0, head, sizeof head);
-    const std::optional<TId3v2Header> header = ParseId3v2Header(head, sizeof head);
+    // A file shorter than its listed size has no tag where its bytes end.
+    const std::size_t got = bytes.readSomeAt(0, head, sizeof head);
+    const std::optional<TId3v2Header> header = ParseId3v2Header(head, got);
     if (!header)
         return texts;
     // What of the tag the file holds: a size past the file's end is cut there.

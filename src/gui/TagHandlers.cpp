@@ -147,7 +147,28 @@ void TTagHandlers::ShowModel()
     c_.Label1->setVisible(model_.bitRateShown());
     marks_->SetMp3Current(model_.mp3Current());
     SetText(c_.Edit8, model_.proposal());
+    ShowTagNames();
     showing_ = false;
+}
+
+void TTagHandlers::ShowTagNames()
+{
+    // The status line names the current file's tags when another file
+    // comes up; a message of a run or a save stays until then.
+    const std::string& names = model_.tagNames();
+    if (names == shownTags_)
+        return;
+    const QString before = ToQString(shownTags_);
+    shownTags_ = names;
+    if (!names.empty())
+        c_.StatusBar1->showMessage(ToQString(names));
+    else if (c_.StatusBar1->currentMessage() == before)
+        c_.StatusBar1->clearMessage();
+}
+
+void TTagHandlers::SetTagOrder(TTagOrder order)
+{
+    Apply([&] { model_.SetTagOrder(order); });
 }
 
 void TTagHandlers::SetCodePage(TCodePage page)

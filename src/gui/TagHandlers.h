@@ -40,6 +40,9 @@ public:
     // The code page of tag texts: shown, marked and saved in it. A new page
     // shows the current file again.
     void SetCodePage(TCodePage page);
+    // Which tag's texts an MP3 file with both shows; a new order shows the
+    // current file again.
+    void SetTagOrder(TTagOrder order);
 
     const TTagEditorModel& model() const { return model_; }
 
@@ -70,6 +73,7 @@ private:
     void Apply(Event&& event);
     // The controls show what the model holds.
     void ShowModel();
+    void ShowTagNames();
     void SelectAllClick();
     void SaveAllClick();
     TTagSaveCallbacks WindowCallbacks(TProgressPainter& painter);
@@ -79,6 +83,7 @@ private:
     TTagEditorModel model_;
     TFieldMarks* marks_;
     bool showing_ = false;  // ShowModel runs: the controls report back
+    std::string shownTags_;  // the tags the status line names
 };
 
 } // namespace pellucon

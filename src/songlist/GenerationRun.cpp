@@ -61,6 +61,7 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
 
     state.ComposeAuthor = options.fullname;
     state.CodePage = options.codePage;
+    state.TagOrder = options.tagOrder;
     // Anything but the HTML list counts as the text list: no link files.
     state.TextList = options.format != TListFormat::Html;
     state.LastAuthor.clear();

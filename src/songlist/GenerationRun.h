@@ -4,6 +4,7 @@
 // The window, the command line and the tests drive this same code with plain
 // values taken from the controls.
 
+#include "formats/SongTexts.h"
 #include "text/CodePage.h"
 
 #include <array>
@@ -23,6 +24,7 @@ struct TRunState {
     bool ComposeAuthor = false;
     bool TextList = false;
     TCodePage CodePage = kDefaultCodePage;  // of the songs' tag texts
+    TTagOrder TagOrder = kDefaultTagOrder;  // which tag's texts an MP3 song shows
     int32_t SongCount = 0;
     int32_t SongTotal = 0;
     std::string LastAuthor;
@@ -65,6 +67,8 @@ struct TRunOptions {
     // Tag texts are read in it; the text list is in code page 866 with
     // Windows-1251 and in code page 437 with Windows-1252.
     TCodePage codePage = kDefaultCodePage;
+    // Which tag's texts an MP3 file with both tags shows.
+    TTagOrder tagOrder = kDefaultTagOrder;
     // Threads that read the song files: 1 reads them on the run's own thread,
     // 0 takes DefaultJobs().
     int jobs = 0;

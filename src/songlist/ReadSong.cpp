@@ -55,9 +55,10 @@ private:
 // stands, other texts decoded from the tag code page into the object.
 class TShownText {
 public:
-    TShownText(std::string_view bytes, TCodePage page) : view_(bytes)
+    TShownText(std::string_view bytes, TCodePage page, bool unicode = false) : view_(bytes)
     {
-        if (!IsAscii(bytes)) {
+        // A Unicode ID3v2 frame's text is UTF-8 already.
+        if (!unicode && !IsAscii(bytes)) {
             decoded_ = DecodeTagText(bytes, page);
             view_ = decoded_;
         }
@@ -112,10 +113,14 @@ bool ReadMp3Song(TRunState& state, const std::string& folder, const TFolderEntry
     if (probe.Error)
         std::rethrow_exception(probe.Error);
 
-    const TShownText title(song.texts.title, state.CodePage);
-    const TShownText artist(song.texts.artist, state.CodePage);
-    const TShownText album(song.texts.album, state.CodePage);
-    const TShownText comment(song.texts.comment, state.CodePage);
+    // Without an ID3v2 tag these are the ID3v1 texts themselves, uncopied.
+    TSongTexts chosen;
+    const TSongTexts& texts =
+        song.id3v2.found ? (chosen = SongTextsByOrder(song, state.TagOrder)) : song.texts;
+    const TShownText title(texts.title, state.CodePage, texts.unicode.title);
+    const TShownText artist(texts.artist, state.CodePage, texts.unicode.artist);
+    const TShownText album(texts.album, state.CodePage, texts.unicode.album);
+    const TShownText comment(texts.comment, state.CodePage, texts.unicode.comment);
 
     std::string composed;
     std::string_view author = AuthorText(artist, album, state.ComposeAuthor, composed);

@@ -39,7 +39,7 @@ void TTagEditorModel::SelectionChanged()
     // failing again raises no second time.
     TSongRead read;
     try {
-        read = ReadTagView(file);
+        read = ReadTagView(file, order_);
     } catch (...) {
         const bool again = failedFile_ == file;
         failedFile_ = file;
@@ -48,6 +48,7 @@ void TTagEditorModel::SelectionChanged()
         throw;
     }
     failedFile_.clear();
+    tagNames_ = read.type == TSongFileType::MP3 ? TagNames(read) : std::string();
     if (read.type == TSongFileType::MP3)
         ShowMp3(read);
     else if (read.type == TSongFileType::VQF)
@@ -59,6 +60,7 @@ void TTagEditorModel::SelectionChanged()
 
 void TTagEditorModel::ShowNoFile()
 {
+    tagNames_.clear();
     texts_.fill(std::string());
     proposal_.clear();
     bitRate_.clear();
@@ -70,10 +72,10 @@ void TTagEditorModel::ShowNoFile()
 
 void TTagEditorModel::ShowTexts(const TSongTexts& texts, bool vqf)
 {
-    texts_[Index(TTagField::Title)] = DecodeTagText(texts.title, page_);
-    texts_[Index(TTagField::Artist)] = DecodeTagText(texts.artist, page_);
-    texts_[Index(TTagField::Album)] = DecodeTagText(texts.album, page_);
-    texts_[Index(TTagField::Comment)] = DecodeTagText(texts.comment, page_);
+    texts_[Index(TTagField::Title)] = DecodeSongText(texts.title, texts.unicode.title, page_);
+    texts_[Index(TTagField::Artist)] = DecodeSongText(texts.artist, texts.unicode.artist, page_);
+    texts_[Index(TTagField::Album)] = DecodeSongText(texts.album, texts.unicode.album, page_);
+    texts_[Index(TTagField::Comment)] = DecodeSongText(texts.comment, texts.unicode.comment, page_);
     texts_[Index(TTagField::Copyright)] = vqf ? DecodeTagText(texts.copyright, page_) : std::string();
     texts_[Index(TTagField::FileText)] = vqf ? DecodeTagText(texts.fileText, page_) : std::string();
 }
@@ -222,6 +224,14 @@ void TTagEditorModel::SetCodePage(TCodePage page)
     if (page == page_)
         return;
     page_ = page;
+    SelectionChanged();
+}
+
+void TTagEditorModel::SetTagOrder(TTagOrder order)
+{
+    if (order == order_)
+        return;
+    order_ = order;
     SelectionChanged();
 }
 

@@ -64,6 +64,9 @@ public:
     // The code page tag texts are shown and stored in; a new one shows the
     // current file again (and may raise as SelectionChanged does).
     void SetCodePage(TCodePage page);
+    // Which tag's texts an MP3 file with both shows; a new one shows the
+    // current file again (and may raise as SelectionChanged does).
+    void SetTagOrder(TTagOrder order);
 
     // What a save writes: the checked fields encoded to the code page, the
     // rename rule of the boxes and the channel shown.
@@ -97,6 +100,10 @@ public:
     // The current file is an MP3 file: its texts have the tag's fixed width.
     bool mp3Current() const { return mp3Current_; }
     TCodePage codePage() const { return page_; }
+    TTagOrder tagOrder() const { return order_; }
+    // The tags of the current MP3 file, "ID3v2.3 and ID3v1"; empty for none,
+    // for a VQF file and for no file.
+    const std::string& tagNames() const { return tagNames_; }
 
 private:
     static std::size_t Index(TTagField field) { return static_cast<std::size_t>(field); }
@@ -121,6 +128,8 @@ private:
 
     TSelectionQuery selection_;
     TCodePage page_ = kDefaultCodePage;
+    TTagOrder order_ = kDefaultTagOrder;
+    std::string tagNames_;
     std::array<std::string, kTagFieldCount> texts_;
     std::array<bool, kTagFieldCount> fieldEnabled_{};  // all locked at first
     std::array<bool, kTagFieldCount> changeChecked_{};

@@ -4,14 +4,14 @@
 
 namespace pellucon {
 
-TSongRead ReadTagView(const std::string& path)
+TSongRead ReadTagView(const std::string& path, TTagOrder order)
 {
     const TSongFileType type = SongFileType(path);
     if (type == TSongFileType::Neither)
         return {};
     const File file = File::OpenRead(path);
     TSongRead read = ReadSongTexts(file, file.size(), type);
-    read.texts = TrimmedSongTexts(std::move(read.texts));
+    read.texts = TrimmedSongTexts(SongTextsByOrder(read, order));
     return read;
 }
 

@@ -5,6 +5,7 @@
 
 #include "formats/Vqf.h"
 #include "platform/File.h"
+#include "formats/Id3v2Fixtures.h"
 #include "songlist/SongFiles.h"
 #include "support/ChildProcess.h"
 
@@ -163,6 +164,51 @@ TEST_F(PelluconTagTest, CodePageFromOptionOrSetting)
     // Written in the page: "Müller" stored as Latin-1 bytes.
     EXPECT_EQ(Run({"--artist", "Müller", "a.mp3"}).exitCode, 0);
     EXPECT_EQ(test::ReadBytes(Path("a.mp3")).substr(3000 - 128 + 33, 7), std::string("M\xFCller\0", 7));
+}
+
+TEST_F(PelluconTagTest, ShowsId3v2TextsByTheTagOrder)
+{
+    using test::Frame;
+    using test::TextBody;
+    const std::string v2 = test::Tag(4, Frame(4, "TIT2", TextBody(3, "Вернись в Сорренто")) +
+                                            Frame(4, "TPE1", TextBody(3, "Luciano Pavarotti")), 100);
+    test::WriteBytes(Path("both.mp3"), v2 + test::Mp3Bytes(3000, test::Id3Texts{"V1 title", "", "", "note"}));
+    test::WriteBytes(Path("only.mp3"), v2 + test::Mp3Bytes(3000));
+    const Result r = Run({"both.mp3", "only.mp3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "both.mp3\n"
+              "  Title      Вернись в Сорренто\n"
+              "  Artist     Luciano Pavarotti\n"
+              "  Album\n"
+              "  Comment    note\n"
+              "  Bit rate   128 kbit/s\n"
+              "\n"
+              "only.mp3\n"
+              "  Title      Вернись в Сорренто\n"
+              "  Artist     Luciano Pavarotti\n"
+              "  Album\n"
+              "  Comment\n"
+              "  Bit rate   128 kbit/s\n");
+    const auto title = [&](const Result& shown) {
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        return shown.out.substr(0, shown.out.find('\n', shown.out.find("Title")) + 1).substr(shown.out.find("Title"));
+    };
+    EXPECT_EQ(title(Run({"--tag-order", "id3v1", "both.mp3"})), "Title      V1 title\n");
+    test::WriteBytes(home / "config/pellucon/settings.ini", "[Settings]\ntagorder=id3v1\n");
+    EXPECT_EQ(title(Run({"both.mp3"})), "Title      V1 title\n");
+    EXPECT_EQ(title(Run({"--tag-order=id3v2", "both.mp3"})), "Title      Вернись в Сорренто\n");
+    EXPECT_EQ(title(Run({"only.mp3"})), "Title      Вернись в Сорренто\n");
+    EXPECT_NE(Run({"--tag-order", "v2", "both.mp3"}).exitCode, 0);
+
+    const Result json = Run({"--json", "--tag-order", "id3v2", "both.mp3"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(Python("import json, sys\n"
+                     "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                     "    o = json.loads(line)\n"
+                     "    print(o['title'], o['artist'], o['comment'], sep='|')\n",
+                     json.out),
+              "Вернись в Сорренто|Luciano Pavarotti|note\n");
 }
 
 struct FieldCase {

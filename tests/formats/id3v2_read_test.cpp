@@ -188,6 +188,26 @@ TEST(Id3v2Read, HandMadeTags)
     }
 }
 
+TEST(Id3v2Read, YearIsTheFirstFourCharacters)
+{
+    const struct {
+        std::string body, year;
+    } cases[] = {
+        {TextBody(3, "2004-05-01T10:00"), "2004"},
+        {TextBody(3, "20\xC3\xA9\xC3\xA9-01"), "20\xC3\xA9\xC3\xA9"},  // never cut inside a character
+        {TextBody(1, test::Utf16Le(u"1999")), "1999"},
+        {TextBody(0, "19\xE9\xE9x"), "19\xE9\xE9"},
+        {TextBody(0, "99"), "99"},
+    };
+    for (const auto& c : cases) {
+        const auto tag = ParseId3v2Tag(Tag(4, Frame(4, "TDRC", c.body)));
+        ASSERT_TRUE(tag);
+        const TId3v2Texts texts = Id3v2TextsOf(*tag);
+        ASSERT_TRUE(texts.year) << c.year;
+        EXPECT_EQ(texts.year->bytes, c.year);
+    }
+}
+
 TEST(Id3v2Read, GenreForms)
 {
     const struct {

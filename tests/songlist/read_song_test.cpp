@@ -5,6 +5,7 @@
 
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
+#include "formats/Id3v2Fixtures.h"
 #include "songlist/SongFiles.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,12 @@ TEST_F(ReadSongTest, Mp3Files)
         {"size above 2^31-1 in 64-bit arithmetic, MPEG-2 at 8 kbit/s", 3000000000LL,
          {{0, "\xFF\xF3\x10"}}, false, Fields{"Unknown artist", "", "", "", "[50000:00,8kbit/s]"}},
     };
+    // Files without ID3v2 texts give the same records under either tag order.
+    for (const TTagOrder order : {TTagOrder::Id3v2, TTagOrder::Id3v1})
     for (const Mp3Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(TagOrderWord(order));
+        state.TagOrder = order;
         test::WriteSparse(songs / "song.mp3", c.size, c.patches);
         state.ComposeAuthor = c.composeAuthor;
         state.SongCount = 7;
@@ -125,6 +130,32 @@ TEST_F(ReadSongTest, Mp3Files)
         EXPECT_EQ(record->FileSize(), std::min<int64_t>(c.size, 0x7fffffff));
     }
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));  // MP3 songs get no link file
+}
+
+TEST_F(ReadSongTest, Id3v2TextsByTheTagOrder)
+{
+    using test::Frame;
+    using test::TextBody;
+    // A UTF-16 title longer than 30 bytes, a 1251 album in an ISO-8859-1
+    // frame, no artist: that one comes from the ID3v1 tag.
+    const std::string v2 = test::Tag(3, Frame(3, "TIT2", TextBody(1, test::Utf16Le(u"Luciano Pavarotti - Вернись в Сорренто"))) +
+                                            Frame(3, "TALB", TextBody(0, "\xCA\xE8\xED\xEE")),
+                                     200);
+    const std::string audio = test::Mp3Bytes(5000, Id3Texts{"Luciano Pavarotti - Vernis", "V1 Band", "V1 album", "Note"});
+    test::WriteBytes(songs / "song.mp3", v2 + audio);
+    state.ComposeAuthor = true;
+    state.TagOrder = TTagOrder::Id3v2;
+    std::optional<TSongRecord> record = Read("song.mp3");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Text(TSongField::Title), "Luciano Pavarotti - Вернись в Сорренто");
+    EXPECT_EQ(record->Text(TSongField::Author), "V1 Band [Кино]");
+    EXPECT_EQ(record->Text(TSongField::Comment), "Note");
+
+    state.TagOrder = TTagOrder::Id3v1;
+    record = Read("song.mp3");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Text(TSongField::Title), "Luciano Pavarotti - Vernis");
+    EXPECT_EQ(record->Text(TSongField::Author), "V1 Band [V1 album]");
 }
 
 struct VqfCase {

@@ -44,6 +44,9 @@ const TOptionTable<TListCommand>& ListOptions()
          "code page of the tag texts: Windows-1251 (Cyrillic; the\n"
          "text list in code page 866) or Windows-1252 (Western;\n"
          "the text list in code page 437)"},
+        {"--tag-order", "", Chooses(&C::tagOrder, {{"id3v2", TTagOrder::Id3v2}, {"id3v1", TTagOrder::Id3v1}}),
+         "which tag's texts an MP3 file with both tags shows: each\n"
+         "field from ID3v2 where that tag has it, or the ID3v1 tag's"},
         {"--keep-going", "", SetsTo(&C::keepGoing, true, A::BareWord),
          "skip a song that cannot be read (named on standard\n"
          "error) and write the list all the same; exit status 1\n"

@@ -3,6 +3,7 @@
 
 #include "arguments/OptionTable.h"
 #include "songlist/GenerationRun.h"
+#include "formats/SongTexts.h"
 #include "text/CodePage.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ struct TListCommand {
     std::optional<TScanMask> mask;
     std::optional<std::string> output;
     std::optional<TCodePage> codePage;  // of the tag texts
+    std::optional<TTagOrder> tagOrder;  // which tag's texts an MP3 file shows
     std::optional<int> jobs;        // threads that read the songs, 1 and up
     bool quiet = false;
     bool keepGoing = false;  // a song that cannot be read is skipped, not the end

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/StandardDescriptors.h"
 #include "settings/CodePageSetting.h"
+#include "settings/TagOrderSetting.h"
 #include "settings/SettingsStore.h"
 #include "songlist/GenerationRun.h"
 #include "text/ControlEscape.h"
@@ -94,6 +95,7 @@ int Run(const TListCommand& command)
 
     StoredSettings defaults;
     TCodePage storedCodePage = kDefaultCodePage;
+    TTagOrder storedTagOrder = kDefaultTagOrder;
     // Names in messages are read in the run's code page once it is known.
     TCodePage page = command.codePage.value_or(kDefaultCodePage);
     SettingsStore store;
@@ -101,6 +103,8 @@ int Run(const TListCommand& command)
         defaults = ReadListDefaults(store);
         if (!command.codePage)
             storedCodePage = ReadCodePageSetting(store);
+        if (!command.tagOrder)
+            storedTagOrder = TagOrderFromWord(ReadTagOrderSetting(store)).value_or(kDefaultTagOrder);
     } catch (const ERegistryException& error) {
         progress.Message(ErrorLine(store.filePath(), error.what(), page));
         return kExitError;
@@ -110,7 +114,7 @@ int Run(const TListCommand& command)
     TListRun run;
     int skipped = 0;  // folders, and songs under --keep-going, left out
     try {
-        run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage);
+        run = MakeListRun(defaults, command, CurrentFolder(), storedCodePage, storedTagOrder);
         page = run.options.codePage;
         // Both types at start-up, as in the window; a mask chosen narrows them.
         state.ScanMP3 = true;

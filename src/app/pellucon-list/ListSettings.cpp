@@ -32,7 +32,7 @@ StoredSettings ReadListDefaults(SettingsStore& store)
 }
 
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
-                     const std::string& currentFolder, TCodePage storedCodePage)
+                     const std::string& currentFolder, TCodePage storedCodePage, TTagOrder storedTagOrder)
 {
     TListRun run;
     run.options = RunOptionsFromSettings(defaults, FullFolderPath(command.folder, currentFolder));
@@ -42,6 +42,7 @@ TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command
     options.fullname = command.fullname.value_or(options.fullname);
     options.format = command.format.value_or(options.format);
     options.codePage = command.codePage.value_or(storedCodePage);
+    options.tagOrder = command.tagOrder.value_or(storedTagOrder);
     options.jobs = command.jobs.value_or(0);
     run.mask = command.mask.value_or(ScanMaskOfIndex(defaults.mask));
 

@@ -29,8 +29,10 @@ StoredSettings ReadListDefaults(SettingsStore& store);
 // at start-up.
 // A relative FOLDER is taken from currentFolder, so that the list and its
 // link files name the songs by full paths, as the window's lists do.
-// The code page is the command line's, else storedCodePage.
+// The code page is the command line's, else storedCodePage; the tag order
+// the command line's, else storedTagOrder.
 TListRun MakeListRun(const StoredSettings& defaults, const TListCommand& command,
-                     const std::string& currentFolder, TCodePage storedCodePage = kDefaultCodePage);
+                     const std::string& currentFolder, TCodePage storedCodePage = kDefaultCodePage,
+                     TTagOrder storedTagOrder = kDefaultTagOrder);
 
 } // namespace pellucon

@@ -89,6 +89,10 @@ const TOptionTable<TTagCommand>& TagOptions()
          "or Windows-1252 (Western); default: the setting\n"
          "\"codepage\" of pellucon, else 1251",
          "\n"},
+        {"--tag-order", "", Chooses(&C::tagOrder, {{"id3v2", TTagOrder::Id3v2}, {"id3v1", TTagOrder::Id3v1}}),
+         "which tag's texts are shown of an MP3 file with both:\n"
+         "each field from ID3v2 where that tag has it, or the\n"
+         "ID3v1 tag's; default: the setting \"tagorder\", else id3v2"},
         {"--help", "-h", SetsTo(&C::help, true), "show this text"},
         {"--version", "", SetsTo(&C::version, true), "show the version"},
     };

@@ -3,6 +3,7 @@
 // the rename rule and the run's manner.
 
 #include "arguments/OptionTable.h"
+#include "formats/SongTexts.h"
 #include "text/CodePage.h"
 
 #include <optional>
@@ -33,6 +34,7 @@ struct TTagCommand {
     bool help = false;
     bool version = false;
     std::optional<TCodePage> codePage;
+    std::optional<TTagOrder> tagOrder;
     std::vector<std::string> files;
 
     // Whether the run writes (or, with --dry-run, would write) at all.

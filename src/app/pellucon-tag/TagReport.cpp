@@ -34,9 +34,12 @@ struct TShownFields {
 
 TShownFields Decoded(const TSongTexts& texts, TCodePage page)
 {
-    const auto shown = [page](const std::string& raw) { return EscapeControls(DecodeTagText(raw, page)); };
-    return {shown(texts.title),     shown(texts.artist),    shown(texts.album),
-            shown(texts.comment),   shown(texts.copyright), shown(texts.fileText)};
+    const auto shown = [page](const std::string& raw, bool unicode = false) {
+        return EscapeControls(DecodeSongText(raw, unicode, page));
+    };
+    return {shown(texts.title, texts.unicode.title),     shown(texts.artist, texts.unicode.artist),
+            shown(texts.album, texts.unicode.album),     shown(texts.comment, texts.unicode.comment),
+            shown(texts.copyright),                      shown(texts.fileText)};
 }
 
 void AddTextLines(std::string& out, TSongFileType type, const TSongTexts& texts, TCodePage page)
@@ -90,7 +93,7 @@ std::string ShownText(const std::string& path, const TSongRead& song, TCodePage 
     std::string out = ShownName(path, page) + "\n";
     if (song.type == TSongFileType::MP3 && !song.isMpegAudio)
         return out + "  (no MPEG audio frame header: no tag is shown)\n";
-    if (song.type == TSongFileType::MP3 && !song.hasId3v1Tag)
+    if (song.type == TSongFileType::MP3 && !song.hasId3v1Tag && !song.id3v2.found)
         AddLine(out, "Tag", "(none)");
     else
         AddTextLines(out, song.type, song.texts, page);
@@ -104,7 +107,9 @@ std::string ShownText(const std::string& path, const TSongRead& song, TCodePage 
 
 std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage page)
 {
-    auto text = [&](const std::string& raw) { return JsonString(DecodeTagText(raw, page)); };
+    auto text = [&](const std::string& raw, bool unicode = false) {
+        return JsonString(DecodeSongText(raw, unicode, page));
+    };
     std::string out = "{";
     AddMember(out, "path", JsonString(DecodedName(path, page)));
     AddMember(out, "type", song.type == TSongFileType::VQF ? "\"vqf\"" : "\"mp3\"");
@@ -113,11 +118,12 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
         AddMember(out, "mpegAudio", song.isMpegAudio ? "true" : "false");
         AddMember(out, "tag", song.hasId3v1Tag ? "true" : "false");
     }
-    AddMember(out, "title", text(song.texts.title));
-    AddMember(out, "artist", text(song.texts.artist));
-    AddMember(out, "album",
-              song.type == TSongFileType::VQF && !song.texts.hasAlbumChunk ? "null" : text(song.texts.album));
-    AddMember(out, "comment", text(song.texts.comment));
+    AddMember(out, "title", text(song.texts.title, song.texts.unicode.title));
+    AddMember(out, "artist", text(song.texts.artist, song.texts.unicode.artist));
+    AddMember(out, "album", song.type == TSongFileType::VQF && !song.texts.hasAlbumChunk
+                                ? "null"
+                                : text(song.texts.album, song.texts.unicode.album));
+    AddMember(out, "comment", text(song.texts.comment, song.texts.unicode.comment));
     if (song.type == TSongFileType::VQF) {
         AddMember(out, "copyright", text(song.texts.copyright));
         AddMember(out, "fileText", song.texts.hasFileChunk ? text(song.texts.fileText) : "null");

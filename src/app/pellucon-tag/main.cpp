@@ -9,6 +9,7 @@
 #include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
 #include "settings/CodePageSetting.h"
+#include "settings/TagOrderSetting.h"
 #include "settings/SettingsStore.h"
 #include "tags/FieldCheck.h"
 #include "tags/TagSave.h"
@@ -124,12 +125,12 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-int Show(const TTagCommand& command, TCodePage page)
+int Show(const TTagCommand& command, TCodePage page, TTagOrder order)
 {
     int status = 0;
     for (const std::string& path : command.files) {
         try {
-            const TSongRead song = ReadTagView(path);
+            const TSongRead song = ReadTagView(path, order);
             if (command.json)
                 Print(ShownJson(path, song, page));
             else
@@ -201,13 +202,15 @@ int Save(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& 
 
 int Run(const TTagCommand& command)
 {
-    TCodePage page = kDefaultCodePage;
-    if (command.codePage) {
-        page = *command.codePage;
-    } else {
+    TCodePage page = command.codePage.value_or(kDefaultCodePage);
+    TTagOrder order = command.tagOrder.value_or(kDefaultTagOrder);
+    if (!command.codePage || !command.tagOrder) {
         SettingsStore store;
         try {
-            page = ReadCodePageSetting(store);
+            if (!command.codePage)
+                page = ReadCodePageSetting(store);
+            if (!command.tagOrder)
+                order = TagOrderFromWord(ReadTagOrderSetting(store)).value_or(kDefaultTagOrder);
         } catch (const ERegistryException& error) {
             Error(store.filePath(), error.what(), page);
             return kExitError;
@@ -222,7 +225,7 @@ int Run(const TTagCommand& command)
         anyMp3 = anyMp3 || type == TSongFileType::MP3;
     }
     if (!command.Writes())
-        return Show(command, page);
+        return Show(command, page, order);
 
     CheckGivenTexts({{"--title", &command.title, true},
                      {"--artist", &command.artist, true},

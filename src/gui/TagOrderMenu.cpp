@@ -1,0 +1,48 @@
+#include "gui/TagOrderMenu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace pellucon {
+
+namespace {
+
+constexpr std::array<TTagOrder, 2> kOrders = {TTagOrder::Id3v2, TTagOrder::Id3v1};
+
+QString ItemText(TTagOrder order)
+{
+    return order == TTagOrder::Id3v2 ? QStringLiteral("ID3v2, then ID3v1 (each field)")
+                                     : QStringLiteral("ID3v1 where the file has it");
+}
+
+} // namespace
+
+TTagOrderMenu::TTagOrderMenu(QMenu& menu, std::function<void(TTagOrder order)> chosen)
+    : QObject(&menu), menu_(menu.addMenu(QStringLiteral("Tag order")))
+{
+    menu_->setObjectName(QStringLiteral("TagOrderMenu"));
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (std::size_t k = 0; k < kOrders.size(); ++k) {
+        const TTagOrder order = kOrders[k];
+        QAction* item = menu_->addAction(ItemText(order));
+        item->setCheckable(true);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [chosen, order] { chosen(order); });
+        actions_[k] = item;
+    }
+    action(kDefaultTagOrder)->setChecked(true);
+}
+
+void TTagOrderMenu::setCurrent(TTagOrder order) { action(order)->setChecked(true); }
+
+QAction* TTagOrderMenu::action(TTagOrder order) const
+{
+    for (std::size_t k = 0; k < kOrders.size(); ++k)
+        if (kOrders[k] == order)
+            return actions_[k];
+    return nullptr;
+}
+
+} // namespace pellucon
