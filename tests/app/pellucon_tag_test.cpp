@@ -116,10 +116,14 @@ TEST_F(PelluconTagTest, ShowsTextsAlignedAndAsJson)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "a.mp3\n"
+              "  Tags       ID3v1\n"
               "  Title      Щука\n"
               "  Artist     Band\n"
               "  Album\n"
               "  Comment    note\n"
+              "  Year       2001\n"
+              "  Genre      Rock\n"
+              "  Track\n"
               "  Bit rate   128 kbit/s\n"
               "\n"
               "b.mp3\n"
@@ -178,17 +182,25 @@ TEST_F(PelluconTagTest, ShowsId3v2TextsByTheTagOrder)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "both.mp3\n"
+              "  Tags       ID3v2.4 and ID3v1\n"
               "  Title      Вернись в Сорренто\n"
               "  Artist     Luciano Pavarotti\n"
               "  Album\n"
               "  Comment    note\n"
+              "  Year       2001\n"
+              "  Genre      Rock\n"
+              "  Track\n"
               "  Bit rate   128 kbit/s\n"
               "\n"
               "only.mp3\n"
+              "  Tags       ID3v2.4\n"
               "  Title      Вернись в Сорренто\n"
               "  Artist     Luciano Pavarotti\n"
               "  Album\n"
               "  Comment\n"
+              "  Year\n"
+              "  Genre\n"
+              "  Track\n"
               "  Bit rate   128 kbit/s\n");
     const auto title = [&](const Result& shown) {
         EXPECT_EQ(shown.exitCode, 0) << shown.err;
@@ -488,6 +500,17 @@ TEST_F(PelluconTagTest, YearGenreTrackAndAddId3v2)
                      "print(t['TPE1'].text[0], 'TRCK' in t, sep='|')\n",
                      ""),
               "Кино|False\n");
+
+    // show and --json name the tags and give year, genre and track.
+    r = Run({"a.mp3"});
+    EXPECT_NE(r.out.find("  Tags       ID3v2.4 and ID3v1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Genre      Rock\n"), std::string::npos) << r.out;
+    r = Run({"--json", "a.mp3"});
+    EXPECT_EQ(Python("import json, sys\n"
+                     "o = json.loads(open(sys.argv[1], encoding='utf-8').read())\n"
+                     "print(o['tags'], o['year'], o['genre'], repr(o['track']), sep='|')\n",
+                     r.out),
+              "['ID3v2.4', 'ID3v1']|1997|Rock|''\n");
 }
 
 } // namespace

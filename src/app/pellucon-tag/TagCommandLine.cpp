@@ -54,7 +54,8 @@ const TOptionTable<TTagCommand>& TagOptions()
         {"--json", "", SetsTo(&C::json, true),
          "one JSON object per file and line instead: the texts\n"
          "as UTF-8, \"codepage\" the code page of the stored bytes",
-         "Without field options each FILE's texts, bit rate and (VQF) channels are shown.\n"},
+         "Without field options each FILE's texts, bit rate and (VQF) channels are shown;\n"
+         "for MP3 also its tags, year, genre and track.\n"},
         {"--title", "", TakesText(&C::title, "T"),
          "MP3: every tag the file has: ID3v1 (30 bytes each; a\n"
          "longer text is cut, with a warning) and ID3v2 (whole);\n"
