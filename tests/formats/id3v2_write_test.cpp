@@ -394,5 +394,38 @@ TEST(WriteId3v2Tag, PendingFlushesOverManySongs)
     }
 }
 
+// Tags made by eyeD3 (2.3 and 2.4, with a cover): the edits are read back by
+// mutagen and the cover keeps its bytes.
+TEST(WriteId3v2Tag, EyeD3TagsTakeTheEdits)
+{
+    for (const std::string version : {"--to-v2.3", "--to-v2.4"}) {
+        SCOPED_TRACE(version);
+        test::TempDir dir;
+        const std::string path = dir / "a.mp3";
+        test::WriteBytes(path, kAudio);
+        std::string jpeg = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00"s;
+        jpeg.resize(3000, '\x33');
+        test::WriteBytes(dir / "c.jpg", jpeg);
+        Output("eyeD3 " + version + " -t Old -a 'Старый' -c Alt --add-image '" + (dir / "c.jpg") +
+               ":FRONT_COVER' '" + path + "' >/dev/null 2>&1");
+        const std::string before = test::ReadBytes(path);
+        TId3v2Edits edits;
+        edits.title = "Ça plane pour moi";
+        edits.comment = "Neu";
+        Write(path, edits);
+        const std::string after = test::ReadBytes(path);
+        EXPECT_EQ(after.substr(after.size() - kAudio.size()), kAudio);
+        const auto oldTag = TagOf(before), newTag = TagOf(after);
+        ASSERT_TRUE(oldTag && newTag);
+        ExpectOthersKept(*oldTag, *newTag, {"TIT2", "COMM"});
+        EXPECT_EQ(Python(dir,
+                         "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+                         "print(t['TIT2'].text[0], t['TPE1'].text[0], t.getall('COMM')[0].text[0],\n"
+                         "      len(t.getall('APIC')[0].data), sep='|')\n",
+                         path),
+                  "Ça plane pour moi|Старый|Neu|3000\n");
+    }
+}
+
 } // namespace
 } // namespace pellucon
