@@ -324,6 +324,26 @@ void TPendingFlushes::FlushAll()
         FlushData(song);
 }
 
+TId3v2Placement PlanId3v2Write(const std::optional<TId3v2Tag>& tag, uint64_t storedSize, const TId3v2Edits& edits,
+                               bool addTag)
+{
+    TId3v2Placement placement;
+    if (!tag) {
+        placement.written = addTag;
+        placement.throughCopy = addTag;
+        placement.added = addTag;
+        placement.major = addTag ? 4 : 0;
+        return placement;
+    }
+    placement.major = tag->header.major;
+    if (!edits.Any())
+        return placement;
+    placement.written = true;
+    const uint64_t space = storedSize > kId3v2HeaderSize ? storedSize - kId3v2HeaderSize : 0;
+    placement.throughCopy = EditId3v2Frames(*tag, edits).size() > space;
+    return placement;
+}
+
 TId3v2Placement WriteId3v2Tag(TWritableFile& song, std::optional<TId3v2Tag> tag, uint64_t storedSize,
                               const TId3v2Edits& edits, bool addTag,
                               const std::function<void(SafeWriteStep)>& stepHook, TPendingFlushes* pending)
@@ -339,6 +359,7 @@ TId3v2Placement WriteId3v2Tag(TWritableFile& song, std::optional<TId3v2Tag> tag,
             return placement;
         tag.emplace();
         tag->header.major = 4;
+        placement.added = true;
     }
     placement.major = tag->header.major;
     placement.written = true;

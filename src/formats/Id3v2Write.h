@@ -74,6 +74,7 @@ private:
 struct TId3v2Placement {
     bool written = false;       // false: the file has no tag and none is to be added
     bool throughCopy = false;   // the tag grew past its space
+    bool added = false;         // the file had no tag: this one is new
     uint8_t major = 0;
 };
 
@@ -94,6 +95,11 @@ TId3v2Placement WriteId3v2Tag(TWritableFile& song, const TId3v2Edits& edits, boo
                               const std::function<void(SafeWriteStep)>& stepHook = {});
 // The same for a tag read before by ReadId3v2TagForEdit through the same
 // descriptor (none: the file has no tag), with the size it had there.
+// What WriteId3v2Tag would do with a tag read by ReadId3v2TagForEdit (none:
+// the file has no tag), writing nothing.
+TId3v2Placement PlanId3v2Write(const std::optional<TId3v2Tag>& tag, uint64_t storedSize, const TId3v2Edits& edits,
+                               bool addTag);
+
 // With pending, a write in place is flushed through it rather than at once.
 TId3v2Placement WriteId3v2Tag(TWritableFile& song, std::optional<TId3v2Tag> tag, uint64_t storedSize,
                               const TId3v2Edits& edits, bool addTag,

@@ -150,11 +150,18 @@ TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const 
     if (type != TSongFileType::MP3)
         return plan;
     TId3v1Tag found;
+    uint64_t v2Size = 0;
+    std::optional<TId3v2Tag> v2;
     {
         const File file = File::OpenRead(path);
+        v2 = ReadId3v2TagForEdit(file, &v2Size);
         plan.tagFound = ReadId3v1Tag(file, file.size(), found);
     }
     plan.tag = MergeId3v1Edits(plan.tagFound ? &found : nullptr, Id3v1EditsOf(edits));
+    TId3v2Edits v2Edits = Id3v2EditsOf(edits, rule.codePage);
+    if (!v2 && edits.addId3v2)
+        v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
+    plan.id3v2 = PlanId3v2Write(v2, v2Size, v2Edits, edits.addId3v2);
     SetMp3Names(plan, rule);
     return plan;
 }

@@ -36,6 +36,8 @@ struct TTagSavePlan {
     // MP3: the 128 bytes to write; tagFound false means they are appended.
     bool tagFound = false;
     TId3v1Tag tag;
+    // MP3: what happens to its ID3v2 tag (written false: nothing).
+    TId3v2Placement id3v2;
     // VQF: the header as read and as it will be written; inPlace when its
     // length stays (no copy).
     TVqfHeader asRead;

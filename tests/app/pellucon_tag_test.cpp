@@ -501,6 +501,17 @@ TEST_F(PelluconTagTest, YearGenreTrackAndAddId3v2)
                      ""),
               "Кино|False\n");
 
+    // A dry run says what becomes of the ID3v2 tag.
+    const std::string saved = test::ReadBytes(Path("a.mp3"));
+    r = Run({"-n", "--album", "Live", "a.mp3"});
+    EXPECT_NE(r.out.find("  and would write the ID3v2.4 tag (texts whole) in its place\n"), std::string::npos) << r.out;
+    r = Run({"-n", "--album", std::string(3000, 'x'), "a.mp3"});
+    EXPECT_NE(r.out.find("ID3v2.4 tag (texts whole) through a copy of the file"), std::string::npos) << r.out;
+    test::WriteBytes(Path("v1.mp3"), test::Mp3Bytes(3000));
+    r = Run({"-n", "--add-id3v2", "v1.mp3"});
+    EXPECT_NE(r.out.find("  and would add an ID3v2.4 tag through a copy of the file\n"), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadBytes(Path("a.mp3")), saved);
+
     // show and --json name the tags and give year, genre and track.
     r = Run({"a.mp3"});
     EXPECT_NE(r.out.find("  Tags       ID3v2.4 and ID3v1\n"), std::string::npos) << r.out;

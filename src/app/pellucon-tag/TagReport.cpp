@@ -172,6 +172,15 @@ std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
     if (plan.type == TSongFileType::MP3) {
         out += plan.tagFound ? "  would write the tag:\n" : "  would append a tag (the file grows by 128 bytes):\n";
         AddTextLines(out, plan.type, TrimmedSongTexts(Id3v1SongTexts(plan.tag)), page);
+        if (plan.id3v2.written) {
+            const std::string name = Id3v2VersionName(plan.id3v2.major);
+            if (plan.id3v2.added)
+                out += "  and would add an " + name + " tag through a copy of the file\n";
+            else if (plan.id3v2.throughCopy)
+                out += "  and would write the " + name + " tag (texts whole) through a copy of the file: it outgrows its space\n";
+            else
+                out += "  and would write the " + name + " tag (texts whole) in its place\n";
+        }
     } else if (plan.type == TSongFileType::VQF) {
         out += plan.inPlace ? "  would rewrite the header in place:\n"
                             : "  would rewrite the file through a copy (the header changes length):\n";
