@@ -37,10 +37,10 @@ bool ReadId3v1Tag(const File& file, int64_t length, TId3v1Tag& tag)
 
 namespace {
 
-void PutText(TId3v1Tag& tag, std::size_t offset, const std::string& text)
+void PutText(TId3v1Tag& tag, std::size_t offset, const std::string& text, std::size_t width = TId3v1Tag::kTextWidth)
 {
-    const std::size_t n = std::min(text.size(), TId3v1Tag::kTextWidth);
-    std::memset(tag.bytes.data() + offset, 0, TId3v1Tag::kTextWidth);
+    const std::size_t n = std::min(text.size(), width);
+    std::memset(tag.bytes.data() + offset, 0, width);
     std::memcpy(tag.bytes.data() + offset, text.data(), n);
 }
 
@@ -55,6 +55,7 @@ TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits)
         tag.bytes[0] = 'T';
         tag.bytes[1] = 'A';
         tag.bytes[2] = 'G';
+        tag.bytes[TId3v1Tag::kGenre] = TId3v1Tag::kNoGenre;
     }
     if (edits.title)
         PutText(tag, TId3v1Tag::kTitle, *edits.title);
@@ -64,6 +65,14 @@ TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits)
         PutText(tag, TId3v1Tag::kAlbum, *edits.album);
     if (edits.comment)
         PutText(tag, TId3v1Tag::kComment, *edits.comment);
+    if (edits.year)
+        PutText(tag, TId3v1Tag::kYear, *edits.year, TId3v1Tag::kYearWidth);
+    if (edits.genre)
+        tag.bytes[TId3v1Tag::kGenre] = *edits.genre;
+    if (edits.track) {
+        tag.bytes[TId3v1Tag::kTrackMark] = 0;
+        tag.bytes[TId3v1Tag::kTrack] = *edits.track;
+    }
     return tag;
 }
 

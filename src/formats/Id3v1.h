@@ -22,6 +22,12 @@ struct TId3v1Tag {
     static constexpr std::size_t kComment = 97; // 30 bytes
     static constexpr std::size_t kGenre = 127;  // 1 byte
     static constexpr std::size_t kTextWidth = 30;
+    static constexpr std::size_t kYearWidth = 4;
+    // ID3v1.1: a comment of 28 bytes, a 0 byte, then the track number.
+    static constexpr std::size_t kTrackMark = 125;
+    static constexpr std::size_t kTrack = 126;
+    // The genre byte of a tag whose genre nobody chose.
+    static constexpr unsigned char kNoGenre = 255;
 
     // The block as it stands in the file; texts are raw bytes in the tag code page.
     std::array<unsigned char, kSize> bytes{};
@@ -33,6 +39,10 @@ struct TId3v1Tag {
     std::string Artist() const { return Field(kArtist, kTextWidth); }
     std::string Album() const { return Field(kAlbum, kTextWidth); }
     std::string Comment() const { return Field(kComment, kTextWidth); }
+    std::string Year() const { return Field(kYear, kYearWidth); }
+    unsigned char Genre() const { return bytes[kGenre]; }
+    // The ID3v1.1 track number; 0 when the tag holds none.
+    unsigned char Track() const { return bytes[kTrackMark] == 0 ? bytes[kTrack] : 0; }
 };
 
 // Reads the 128 bytes at (length - 128) into tag; answers whether they begin
@@ -46,11 +56,17 @@ struct TId3v1Edits {
     std::optional<std::string> artist;
     std::optional<std::string> album;
     std::optional<std::string> comment;
+    std::optional<std::string> year;     // cut to 4 bytes
+    std::optional<unsigned char> genre;  // the genre byte
+    std::optional<unsigned char> track;  // 1..255, or 0 for none
 };
 
 // The tag to write: the edits merged into the tag found (every field not
 // edited keeps its bytes, year and genre included), or into a new tag when
-// none was found ("TAG", NUL bytes, genre 0). A text is cut to 30 bytes.
+// none was found ("TAG", NUL bytes, genre 255: none). A text is cut to 30
+// bytes. A track number is written the ID3v1.1 way: the comment cut to 28
+// bytes, a 0 byte, the number; track 0 clears the number (the comment keeps
+// its 28 bytes).
 TId3v1Tag MergeId3v1Edits(const TId3v1Tag* found, const TId3v1Edits& edits);
 
 // Reads the tag of the song opened for writing, merges the edits, then writes

@@ -24,7 +24,8 @@ QString MarkText(const TFieldCheck& check)
         lines << QStringLiteral("Saved in %1, it reads back as \"%2\" under the automatic code page.")
                      .arg(QString::fromLatin1(CodePageName(check.page)), ToQString(check.misread));
     if (check.cut)
-        lines << QStringLiteral("Saved as %1 bytes: \"%2\"; cut off: \"%3\".")
+        lines << QStringLiteral("Saved in the ID3v1 tag as %1 bytes: \"%2\"; cut off: \"%3\".\n"
+                                "An ID3v2 tag keeps the whole text.")
                      .arg(TId3v1Tag::kTextWidth)
                      .arg(ToQString(check.kept), ToQString(check.dropped));
     return lines.join(QLatin1Char('\n'));

@@ -1,7 +1,8 @@
 #pragma once
 // Marks a tag field whose text a save would not store as typed: characters
 // that the tag code page lacks (stored as "?") and, while an MP3 file is the
-// current file, the end of a text that runs past the tag's 30 bytes. The mark
+// current file, the end of a text that runs past the ID3v1 tag's 30 bytes
+// (an ID3v2 tag, which keeps the text whole, is no reason for a mark). The mark
 // is a text colour of its own and a tooltip naming what changes; a field
 // without such text looks as it did.
 

@@ -276,6 +276,14 @@ TTagEdits TTagEditorModel::Edits() const
         edits.comment = stored(TTagField::Comment);
     if (checked(TTagField::FileText))
         edits.fileChunk = TFileChunkEdit{permission_, stored(TTagField::FileText)};
+    // An ID3v2 tag takes the texts as typed, whole.
+    auto typed = [&](TTagField field, const std::optional<std::string>& set) {
+        return set ? std::optional<std::string>(text(field)) : std::nullopt;
+    };
+    edits.unicode.title = typed(TTagField::Title, edits.title);
+    edits.unicode.artist = typed(TTagField::Artist, edits.artist);
+    edits.unicode.album = typed(TTagField::Album, edits.album);
+    edits.unicode.comment = typed(TTagField::Comment, edits.comment);
     return edits;
 }
 

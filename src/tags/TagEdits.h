@@ -19,8 +19,8 @@ struct TFileChunkEdit {
 
 // Each field either stays as the file holds it (nullopt) or becomes these
 // bytes. MP3 files take title, artist, album and comment (each cut to 30
-// bytes); VQF files take all six, and a set album also makes the "ALBM"
-// chunk exist, even empty.
+// bytes in ID3v1), year, genre and track; VQF files take the six texts, and
+// a set album also makes the "ALBM" chunk exist, even empty.
 struct TTagEdits {
     std::optional<std::string> title;      // MP3 title, VQF "NAME"
     std::optional<std::string> artist;     // MP3 artist, VQF "AUTH"
@@ -28,6 +28,17 @@ struct TTagEdits {
     std::optional<std::string> comment;    // MP3 comment, VQF "COMT"
     std::optional<std::string> copyright;  // VQF "(c) " only
     std::optional<TFileChunkEdit> fileChunk;  // VQF "FILE" only
+    std::optional<std::string> year;        // MP3 only: digits (ID3v1 keeps 4)
+    std::optional<unsigned char> genre;     // MP3 only: a number of the genre list
+    std::optional<unsigned char> track;     // MP3 only: 1..255, 0 for none
+    // The same title, artist, album and comment as typed (UTF-8), for an
+    // ID3v2 tag, which stores them as Unicode and whole. A field set above
+    // but not here is read back from its bytes in the rename rule's code page.
+    struct TUnicodeTexts {
+        std::optional<std::string> title, artist, album, comment;
+    } unicode;
+    // MP3: a file without an ID3v2 tag gets one (ID3v2.4) holding its texts.
+    bool addId3v2 = false;
 };
 
 // Whether and how a saved file is renamed after its artist and title.

@@ -1,5 +1,7 @@
 #include "tags/TagSave.h"
 
+#include "formats/Id3v2Write.h"
+#include "text/Utf8.h"
 #include "platform/File.h"
 #include "platform/IoError.h"
 #include "platform/WritableFile.h"
@@ -16,7 +18,60 @@ TId3v1Edits Id3v1EditsOf(const TTagEdits& edits)
     out.artist = edits.artist;
     out.album = edits.album;
     out.comment = edits.comment;
+    out.year = edits.year;
+    out.genre = edits.genre;
+    out.track = edits.track;
     return out;
+}
+
+std::optional<std::string> UnicodeOf(const std::optional<std::string>& typed, const std::optional<std::string>& stored,
+                                     TCodePage page)
+{
+    if (typed)
+        return typed;
+    if (stored)
+        return DecodeTagText(*stored, page);
+    return std::nullopt;
+}
+
+TId3v2Edits Id3v2EditsOf(const TTagEdits& edits, TCodePage page)
+{
+    TId3v2Edits out;
+    out.title = UnicodeOf(edits.unicode.title, edits.title, page);
+    out.artist = UnicodeOf(edits.unicode.artist, edits.artist, page);
+    out.album = UnicodeOf(edits.unicode.album, edits.album, page);
+    out.comment = UnicodeOf(edits.unicode.comment, edits.comment, page);
+    out.year = edits.year;
+    out.genre = edits.genre;
+    out.track = edits.track;
+    return out;
+}
+
+// A new ID3v2 tag holds what the file's ID3v1 tag (as just written) holds,
+// whole where the edit gives the whole text.
+TId3v2Edits NewId3v2Texts(const TId3v1Tag& v1, TId3v2Edits edits, TCodePage page)
+{
+    auto fill = [page](std::optional<std::string>& field, const std::string& stored) {
+        if (!field) {
+            const std::string text = TrimTagField(stored);
+            if (!text.empty())
+                field = DecodeTagText(text, page);
+        }
+    };
+    fill(edits.title, v1.Title());
+    fill(edits.artist, v1.Artist());
+    fill(edits.album, v1.Album());
+    fill(edits.comment, v1.Comment());
+    if (!edits.year) {
+        std::string year = TrimTagField(v1.Year());
+        if (!year.empty() && IsAscii(year))
+            edits.year = year;
+    }
+    if (!edits.genre && v1.Genre() != TId3v1Tag::kNoGenre)
+        edits.genre = v1.Genre();
+    if (!edits.track && v1.Track() != 0)
+        edits.track = v1.Track();
+    return edits;
 }
 
 // A copy of the header as read with the edits in place.
@@ -95,17 +150,24 @@ TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const 
     if (type != TSongFileType::MP3)
         return plan;
     TId3v1Tag found;
+    uint64_t v2Size = 0;
+    std::optional<TId3v2Tag> v2;
     {
         const File file = File::OpenRead(path);
+        v2 = ReadId3v2TagForEdit(file, &v2Size);
         plan.tagFound = ReadId3v1Tag(file, file.size(), found);
     }
     plan.tag = MergeId3v1Edits(plan.tagFound ? &found : nullptr, Id3v1EditsOf(edits));
+    TId3v2Edits v2Edits = Id3v2EditsOf(edits, rule.codePage);
+    if (!v2 && edits.addId3v2)
+        v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
+    plan.id3v2 = PlanId3v2Write(v2, v2Size, v2Edits, edits.addId3v2);
     SetMp3Names(plan, rule);
     return plan;
 }
 
 TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
-                            TChannelState& channel, const TTagSaveCallbacks& callbacks)
+                            TChannelState& channel, const TTagSaveCallbacks& callbacks, TPendingFlushes* pending)
 {
     TFileSaveResult result;
     result.path = path;
@@ -122,7 +184,17 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
     if (result.type == TSongFileType::MP3) {
         plan.path = path;
         plan.type = result.type;
+        // Both tags get every edited field. The ID3v2 tag is read first: a
+        // damaged one refuses the save before anything is written. ID3v1 goes
+        // first, so that a copy made for a grown ID3v2 tag carries it.
+        uint64_t v2Size = 0;
+        std::optional<TId3v2Tag> v2 = ReadId3v2TagForEdit(song.file(), &v2Size);
+        const bool addV2 = !v2 && edits.addId3v2;
         plan.tag = WriteId3v1Tag(song.file(), Id3v1EditsOf(edits));
+        TId3v2Edits v2Edits = Id3v2EditsOf(edits, rule.codePage);
+        if (addV2)
+            v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
+        result.throughCopy = WriteId3v2Tag(song, std::move(v2), v2Size, v2Edits, addV2, {}, pending).throughCopy;
         SetMp3Names(plan, rule);
     } else {
         plan = PlanVqf(path, song.file(), edits, rule, channel, &callbacks);
@@ -152,8 +224,10 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
     tally.channel = job.channel;
     if (callbacks.gaugeVisible)
         callbacks.gaugeVisible(true);
+    // A failure flushes what was written before it (the destructor).
+    TPendingFlushes pending;
     for (const std::string& path : job.paths) {
-        const TFileSaveResult result = SaveTagFile(path, job.edits, job.rename, tally.channel, callbacks);
+        const TFileSaveResult result = SaveTagFile(path, job.edits, job.rename, tally.channel, callbacks, &pending);
         if (result.saved)
             ++tally.saved;
         if (RenameAttempted(result.rename.outcome))
@@ -163,6 +237,7 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
         else if (RenameAttempted(result.rename.outcome))
             ++tally.renamed;
     }
+    pending.FlushAll();
     if (callbacks.gaugeVisible)
         callbacks.gaugeVisible(false);
     if (callbacks.status)

@@ -5,7 +5,9 @@
 // values; status line, gauge and per-file results come back through callbacks.
 //
 // One file: an MP3 file gets its ID3v1 tag merged and written in place (or
-// appended: the file grows by 128 bytes); a VQF file gets its header chunks
+// appended: the file grows by 128 bytes), and the same fields written into
+// its ID3v2 tag when it has one (in the tag's space, or through a copy that
+// replaces the file when the tag outgrows it); a VQF file gets its header chunks
 // rewritten in place when their length stays, else through an unnamed copy
 // that replaces the file once complete. A file of neither type is left alone.
 // A file is opened once and written through that descriptor; a file without
@@ -14,6 +16,7 @@
 // access denied") before anything is written, for root too.
 
 #include "formats/Id3v1.h"
+#include "formats/Id3v2Write.h"
 #include "formats/Vqf.h"
 #include "tags/SongRename.h"
 #include "tags/TagEdits.h"
@@ -33,6 +36,8 @@ struct TTagSavePlan {
     // MP3: the 128 bytes to write; tagFound false means they are appended.
     bool tagFound = false;
     TId3v1Tag tag;
+    // MP3: what happens to its ID3v2 tag (written false: nothing).
+    TId3v2Placement id3v2;
     // VQF: the header as read and as it will be written; inPlace when its
     // length stays (no copy).
     TVqfHeader asRead;
@@ -63,7 +68,7 @@ struct TFileSaveResult {
     std::string finalPath;  // where the file is after the save
     TSongFileType type = TSongFileType::Neither;
     bool saved = false;        // false for a file of neither type
-    bool throughCopy = false;  // VQF: the header changed length
+    bool throughCopy = false;  // VQF: the header changed length; MP3: the ID3v2 tag grew
     TRenameResult rename;
     std::string proposal;
 };
@@ -79,8 +84,11 @@ struct TTagSaveCallbacks {
 
 // Saves one file: what the run does for each of its paths. "Writing " + path
 // goes to the status line before a VQF header is rewritten.
+// An ID3v2 tag written in place is flushed at once, or through pending:
+// then the caller's FlushAll makes it durable.
 TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
-                            TChannelState& channel, const TTagSaveCallbacks& callbacks);
+                            TChannelState& channel, const TTagSaveCallbacks& callbacks,
+                            TPendingFlushes* pending = nullptr);
 
 struct TTagSaveJob {
     std::vector<std::string> paths;  // in list order
@@ -97,7 +105,9 @@ struct TTagSaveTally {
     TChannelState channel;
 };
 
-// Gauge shown, every path saved in order, gauge hidden, FinishedStatus. The
+// Gauge shown, every path saved in order (the flushes of ID3v2 tags written
+// in place waited for together, before the run ends), gauge hidden,
+// FinishedStatus. The
 // first failure raises (EInOutError) and ends the run: files before it stay
 // saved, the rest are untouched, the gauge stays shown and tally holds what
 // was done, NamesChanged included.

@@ -116,10 +116,14 @@ TEST_F(PelluconTagTest, ShowsTextsAlignedAndAsJson)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "a.mp3\n"
+              "  Tags       ID3v1\n"
               "  Title      Щука\n"
               "  Artist     Band\n"
               "  Album\n"
               "  Comment    note\n"
+              "  Year       2001\n"
+              "  Genre      Rock\n"
+              "  Track\n"
               "  Bit rate   128 kbit/s\n"
               "\n"
               "b.mp3\n"
@@ -207,17 +211,25 @@ TEST_F(PelluconTagTest, ShowsId3v2TextsByTheTagOrder)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "both.mp3\n"
+              "  Tags       ID3v2.4 and ID3v1\n"
               "  Title      Вернись в Сорренто\n"
               "  Artist     Luciano Pavarotti\n"
               "  Album\n"
               "  Comment    note\n"
+              "  Year       2001\n"
+              "  Genre      Rock\n"
+              "  Track\n"
               "  Bit rate   128 kbit/s\n"
               "\n"
               "only.mp3\n"
+              "  Tags       ID3v2.4\n"
               "  Title      Вернись в Сорренто\n"
               "  Artist     Luciano Pavarotti\n"
               "  Album\n"
               "  Comment\n"
+              "  Year\n"
+              "  Genre\n"
+              "  Track\n"
               "  Bit rate   128 kbit/s\n");
     const auto title = [&](const Result& shown) {
         EXPECT_EQ(shown.exitCode, 0) << shown.err;
@@ -478,6 +490,72 @@ TEST_F(PelluconTagTest, WrittenTagReadsBackWithMutagen)
                      "print(t('TIT2').encode('latin-1').decode('cp1251'), t('TPE1'), t('TALB'), t('COMM'), sep='|')\n",
                      ""),
               "Щука|Band|Live|ok\n");
+}
+
+// Year, genre (a name or a number) and track go into both tags of a file;
+// a file without ID3v2 gets one only with --add-id3v2, and values out of
+// range touch nothing.
+TEST_F(PelluconTagTest, YearGenreTrackAndAddId3v2)
+{
+    test::WriteBytes(Path("a.mp3"), test::Mp3Bytes(3000, test::Id3Texts{"Song", "Band", "", "A comment of thirty bytes long"}));
+    const std::string untouched = test::ReadBytes(Path("a.mp3"));
+    const std::vector<std::vector<std::string>> refused = {
+        {"--year", "99"}, {"--year", "19x9"}, {"--genre", "Polka Rock"}, {"--genre", "192"},
+        {"--track", "256"}, {"--track", "-1"}, {"--track", ""},
+    };
+    for (std::vector<std::string> args : refused) {
+        args.push_back("a.mp3");
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(test::ReadBytes(Path("a.mp3")), untouched);
+    }
+
+    Result r = Run({"--year", "1997", "--genre", "hard rock", "--track", "9", "a.mp3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string tag = test::ReadBytes(Path("a.mp3")).substr(3000 - 128);
+    EXPECT_EQ(tag.substr(93, 4), "1997");
+    EXPECT_EQ(tag.substr(97, 30), std::string("A comment of thirty bytes ") + "lo" + '\0' + '\x09');
+    EXPECT_EQ(static_cast<unsigned char>(tag[127]), 79);  // Hard Rock
+    EXPECT_EQ(test::ReadBytes(Path("a.mp3")).substr(0, 3), "\xFF\xFB\x90");  // no ID3v2 made
+
+    r = Run({"--add-id3v2", "--genre", "17", "--title", "A title longer than thirty bytes", "a.mp3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Python("import sys\nfrom mutagen.id3 import ID3\n"
+                     "t = ID3(sys.argv[1].replace('in.txt', 'a.mp3'))\n"
+                     "print(t.version[1], t['TIT2'].text[0], t['TPE1'].text[0], t['TDRC'].text[0], t['TCON'].genres[0],\n"
+                     "      t['TRCK'].text[0], t.getall('COMM')[0].text[0], sep='|')\n",
+                     ""),
+              "4|A title longer than thirty bytes|Band|1997|Rock|9|A comment of thirty bytes lo\n");
+    // A second run writes into the tag it now has.
+    r = Run({"--artist", "Кино", "--track", "0", "a.mp3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Python("import sys\nfrom mutagen.id3 import ID3\n"
+                     "t = ID3(sys.argv[1].replace('in.txt', 'a.mp3'))\n"
+                     "print(t['TPE1'].text[0], 'TRCK' in t, sep='|')\n",
+                     ""),
+              "Кино|False\n");
+
+    // A dry run says what becomes of the ID3v2 tag.
+    const std::string saved = test::ReadBytes(Path("a.mp3"));
+    r = Run({"-n", "--album", "Live", "a.mp3"});
+    EXPECT_NE(r.out.find("  and would write the ID3v2.4 tag (texts whole) in its place\n"), std::string::npos) << r.out;
+    r = Run({"-n", "--album", std::string(3000, 'x'), "a.mp3"});
+    EXPECT_NE(r.out.find("ID3v2.4 tag (texts whole) through a copy of the file"), std::string::npos) << r.out;
+    test::WriteBytes(Path("v1.mp3"), test::Mp3Bytes(3000));
+    r = Run({"-n", "--add-id3v2", "v1.mp3"});
+    EXPECT_NE(r.out.find("  and would add an ID3v2.4 tag through a copy of the file\n"), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadBytes(Path("a.mp3")), saved);
+
+    // show and --json name the tags and give year, genre and track.
+    r = Run({"a.mp3"});
+    EXPECT_NE(r.out.find("  Tags       ID3v2.4 and ID3v1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Genre      Rock\n"), std::string::npos) << r.out;
+    r = Run({"--json", "a.mp3"});
+    EXPECT_EQ(Python("import json, sys\n"
+                     "o = json.loads(open(sys.argv[1], encoding='utf-8').read())\n"
+                     "print(o['tags'], o['year'], o['genre'], repr(o['track']), sep='|')\n",
+                     r.out),
+              "['ID3v2.4', 'ID3v1']|1997|Rock|''\n");
 }
 
 } // namespace

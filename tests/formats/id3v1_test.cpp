@@ -146,7 +146,8 @@ TEST(WriteId3v1Tag, AppendsANewTagToAnUntaggedFile)
     edits.title = std::string("Song");
     edits.artist = std::string("Band");
     const TId3v1Tag merged = WriteId3v1Tag(path, edits);
-    const std::string expected = Tag("Song", "Band", "", std::string(4, '\0'), "", 0);
+    // Genre 255 is "none": genre 0 would read as "Blues" everywhere.
+    const std::string expected = Tag("Song", "Band", "", std::string(4, '\0'), "", '\xFF');
     EXPECT_EQ(test::ReadBytes(path), kAudio + expected);
     EXPECT_TRUE(merged.HasMarker());
 
@@ -154,7 +155,57 @@ TEST(WriteId3v1Tag, AppendsANewTagToAnUntaggedFile)
     const std::string bare = dir / "b.mp3";
     test::WriteBytes(bare, kAudio);
     WriteId3v1Tag(bare, {});
-    EXPECT_EQ(test::ReadBytes(bare), kAudio + Tag("", "", "", std::string(4, '\0'), "", 0));
+    EXPECT_EQ(test::ReadBytes(bare), kAudio + Tag("", "", "", std::string(4, '\0'), "", '\xFF'));
+}
+
+TEST(MergeId3v1Edits, YearGenreAndTrack)
+{
+    const auto bytesOf = [](const TId3v1Tag& t) { return std::string(t.bytes.begin(), t.bytes.end()); };
+    const std::string longComment = "123456789012345678901234567890";
+    TId3v1Tag found;
+    const std::string old = Tag("T", "A", "B", "1999", longComment, 17);
+    std::copy(old.begin(), old.end(), found.bytes.begin());
+
+    const auto withTrack = [](std::string tag, unsigned char track) {
+        tag[97 + 28] = '\0';
+        tag[97 + 29] = static_cast<char>(track);
+        return tag;
+    };
+    const auto edit = [](auto set) {
+        TId3v1Edits e;
+        set(e);
+        return e;
+    };
+    const struct {
+        const char* name;
+        TId3v1Edits edits;
+        bool onFound;
+        std::string expected;
+    } cases[] = {
+        {"year", edit([](auto& e) { e.year = "2024"; }), true, Tag("T", "A", "B", "2024", longComment, 17)},
+        {"year cut to 4", edit([](auto& e) { e.year = "20245"; }), true, Tag("T", "A", "B", "2024", longComment, 17)},
+        {"short year", edit([](auto& e) { e.year = "97"; }), true, Tag("T", "A", "B", "97\0\0"s, longComment, 17)},
+        {"genre", edit([](auto& e) { e.genre = 0; }), true, Tag("T", "A", "B", "1999", longComment, 0)},
+        {"track cuts the comment to 28", edit([](auto& e) { e.track = 7; }), true,
+         withTrack(Tag("T", "A", "B", "1999", longComment, 17), 7)},
+        {"comment and track", edit([](auto& e) { e.comment = "New";
+             e.track = 255; }), true,
+         withTrack(Tag("T", "A", "B", "1999", "New", 17), 255)},
+        {"track 0 clears the number", edit([](auto& e) { e.track = 0; }), true,
+         withTrack(Tag("T", "A", "B", "1999", longComment, 17), 0)},
+        {"new tag with genre", edit([](auto& e) { e.genre = 24; }), false, Tag("", "", "", std::string(4, '\0'), "", 24)},
+        {"new tag with track", edit([](auto& e) { e.track = 3; }), false,
+         withTrack(Tag("", "", "", std::string(4, '\0'), "", '\xFF'), 3)},
+    };
+    for (const auto& c : cases) {
+        const TId3v1Tag merged = MergeId3v1Edits(c.onFound ? &found : nullptr, c.edits);
+        EXPECT_EQ(bytesOf(merged), c.expected) << c.name;
+    }
+    TId3v1Tag tracked = MergeId3v1Edits(&found, edit([](auto& e) { e.track = 12; }));
+    EXPECT_EQ(tracked.Track(), 12);
+    EXPECT_EQ(tracked.Year(), "1999");
+    EXPECT_EQ(tracked.Genre(), 17);
+    EXPECT_EQ(found.Track(), 0);  // a 30-byte comment holds no track
 }
 
 TEST(WriteId3v1Tag, ShortFileFailsAndStaysUnchanged)

@@ -299,6 +299,9 @@ void TagEditorTest::marksTextsThatASaveWouldChange()
     w.edit("RichEdit1").setText(thirty + "!?");
     QVERIFY(marked(w.edit("RichEdit1")));
     QVERIFY(w.edit("RichEdit1").toolTip().contains("cut off: \"!?\""));
+    // Only the ID3v1 tag cuts it.
+    QVERIFY(w.edit("RichEdit1").toolTip().contains("ID3v1 tag"));
+    QVERIFY(w.edit("RichEdit1").toolTip().contains("ID3v2 tag keeps the whole text"));
     // A VQF file has no such width: the same text is not marked.
     w.Select("b.vqf");
     w.edit("RichEdit1").setText(thirty + "!?");
@@ -350,7 +353,7 @@ void TagEditorTest::saveWritesTheCheckedFieldsIntoEverySelectedFile()
     QCOMPARE(second.substr(0, bare.size()), bare);
     std::string fresh = Id3v1Block({"", "", "Album 3", "New comment"});
     fresh.replace(93, 4, std::string(4, '\0'));
-    fresh.back() = '\0';
+    fresh.back() = '\xFF';  // a new tag's genre is none
     QCOMPARE(second.substr(bare.size()), fresh);
     QCOMPARE(Tail128(w.Path("3.mp3")), Id3v1Block({"Three", "Artist 3", "Album 3", "New comment"}));
     QCOMPARE(Tail128(w.Path("4.mp3")), Id3v1Block({"Not selected", "", "", ""}));

@@ -357,6 +357,10 @@ TEST(TagEditorModel, EditsTakeTheCheckedFieldsInTheCodePage)
     ASSERT_TRUE(edits.fileChunk);
     EXPECT_TRUE(edits.fileChunk->present);
     EXPECT_EQ(edits.fileChunk->text, "stored");
+    // An ID3v2 tag gets the checked texts as typed: "é" is kept there.
+    EXPECT_EQ(edits.unicode.title, std::optional<std::string>("Café"));
+    EXPECT_EQ(edits.unicode.artist, std::optional<std::string>("Щука"));
+    EXPECT_EQ(edits.unicode.album, std::nullopt);
     // A checked box counts while its field is locked; Permission unchecked
     // drops the FILE chunk.
     e.model.SetPermission(false);

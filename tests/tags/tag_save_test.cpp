@@ -22,6 +22,8 @@
 #include <thread>
 #include <sys/stat.h>
 
+using namespace std::string_literals;
+
 namespace pellucon {
 namespace {
 
@@ -118,8 +120,9 @@ TEST_F(TagSaveTest, Mp3FieldsOfTheCheckedBoxesOnly)
     const std::string bare = ReadBytes(Path("bare.mp3"));
     ASSERT_EQ(bare.size(), audio.size() + 128);
     EXPECT_EQ(bare.substr(0, audio.size()), audio);
+    // Its genre is none (255), never a genre nobody chose.
     EXPECT_EQ(bare.substr(audio.size()), "TAG" + Field30("") + Field30("New artist") + Field30("") +
-                                             std::string(4, '\0') + Field30("") + std::string(1, '\0'));
+                                             std::string(4, '\0') + Field30("") + std::string(1, '\xFF'));
 
     // The tagged file keeps every byte of its unchecked fields, year and genre.
     const std::string after = ReadBytes(Path("tagged.MP3"));
@@ -542,6 +545,68 @@ TEST_F(TagSaveTest, WrittenTagReadsBackWithMutagen)
                                 Path("out.txt") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "python3-mutagen missing?";
     EXPECT_EQ(ReadBytes(Path("out.txt")), "Title Щука|Artist|Album|Comment\n");
+}
+
+// A file with both tags gets each edited field in both: ID3v1 cut to 30
+// bytes in the code page, ID3v2 whole and in Unicode; the other fields and
+// frames stay. A file with a damaged ID3v2 tag is refused before either tag
+// is written; asked for, a file without ID3v2 gets a 2.4 tag with its texts.
+TEST_F(TagSaveTest, Mp3EditsGoIntoEveryTagTheFileHas)
+{
+    const std::string audio = Mp3Bytes(1000, Id3Texts{"Old", "Artist", "Album", "Comment"});
+    const std::string frames = "TIT2\0\0\0\x04\0\0\0Old"s + "PRIV\0\0\0\x03\0\0x\0y"s;
+    const std::string v23 = "ID3\x03\0\0\0\0\0"s + static_cast<char>(frames.size() + 100) + frames +
+                            std::string(100, '\0');
+    WriteBytes(Path("both.mp3"), v23 + audio);
+    WriteBytes(Path("v1.mp3"), audio);
+    const std::string longTitle = "Мумий Тролль - Владивосток 2000 (live)";
+    job.edits.title = EncodeTagText(longTitle, TCodePage::Cp1251);
+    job.edits.unicode.title = longTitle;
+    job.edits.track = 4;
+    job.rename.codePage = TCodePage::Cp1251;
+    Run({"both.mp3", "v1.mp3"});
+
+    const std::string both = ReadBytes(Path("both.mp3"));
+    ASSERT_EQ(both.size(), v23.size() + audio.size());  // the padding had room
+    const std::string script =
+        "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+        "print(t.version[1], t['TIT2'].text[0], t['TRCK'].text[0], t.getall('PRIV')[0].data, sep='|')\n";
+    WriteBytes(Path("read.py"), script);
+    const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + Path("read.py") + "' '" +
+                                Path("both.mp3") + "' > '" + Path("out.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(Path("out.txt")), "3|" + longTitle + "|4|b'y'\n");
+    std::string v1 = test::Id3v1Block(Id3Texts{EncodeTagText(longTitle, TCodePage::Cp1251).substr(0, 30), "Artist",
+                                               "Album", "Comment"});
+    v1[125] = '\0';
+    v1[126] = 4;
+    v1[127] = audio.back();
+    EXPECT_EQ(both.substr(both.size() - 128), v1);
+    // No ID3v2 tag is made unless asked for.
+    EXPECT_EQ(ReadBytes(Path("v1.mp3")).substr(0, audio.size() - 128), audio.substr(0, audio.size() - 128));
+
+    // Asked for: the texts of ID3v1 and the edits, whole.
+    job.edits = TTagEdits{};
+    job.edits.addId3v2 = true;
+    job.edits.unicode.artist = "DJ Грув";
+    job.edits.artist = EncodeTagText("DJ Грув", TCodePage::Cp1251);
+    Run({"v1.mp3"});
+    const std::string add = "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import sys\nfrom mutagen.id3 import ID3\n"
+                            "t = ID3(sys.argv[1])\nprint(t.version[1], t['TIT2'].text[0], t['TPE1'].text[0], "
+                            "t['TALB'].text[0], t['TRCK'].text[0], sep='|')\" '" +
+                            Path("v1.mp3") + "' > '" + Path("out.txt") + "'";
+    ASSERT_EQ(std::system(add.c_str()), 0);
+    EXPECT_EQ(ReadBytes(Path("out.txt")),
+              "4|" + DecodeTagText(EncodeTagText(longTitle, TCodePage::Cp1251).substr(0, 30), TCodePage::Cp1251) +
+                  "|DJ Грув|Album|4\n");
+
+    // A damaged ID3v2 tag: nothing is written at all.
+    const std::string damaged = "ID3\x03\0\0\0\0\0\x20"s + "TIT2\0\0\x10\0\0\0Old"s + std::string(18, '\0') + audio;
+    WriteBytes(Path("damaged.mp3"), damaged);
+    job.edits = TTagEdits{};
+    job.edits.title = "New";
+    EXPECT_EQ(test::IoErrorCode([&] { Run({"damaged.mp3"}); }), kIoReadBeyondEnd);
+    EXPECT_EQ(ReadBytes(Path("damaged.mp3")), damaged);
 }
 
 } // namespace

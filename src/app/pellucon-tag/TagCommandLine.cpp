@@ -1,11 +1,51 @@
 #include "TagCommandLine.h"
 
+#include "formats/Genres.h"
+
+#include <charconv>
+
 namespace pellucon {
 
 bool TTagCommand::Writes() const
 {
-    return title || artist || album || comment || copyright || fileText || noFileText || rename;
+    return title || artist || album || comment || copyright || fileText || noFileText || year || genre || track ||
+           addId3v2 || rename;
 }
+
+namespace {
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void ReadYear(TTagCommand& c, const std::string& value)
+{
+    if (!value.empty() && !(value.size() == 4 && AllDigits(value)))
+        throw EUsageError("invalid value '" + value + "' for --year: four digits, or empty to clear it");
+    c.year = value;
+}
+
+void ReadGenre(TTagCommand& c, const std::string& value)
+{
+    std::optional<unsigned> number = AllDigits(value) ? GenreNumberText(value) : GenreNumber(value);
+    if (!number)
+        throw EUsageError("invalid value '" + value + "' for --genre: a genre's name or its number, 0 to " +
+                          std::to_string(kGenreCount - 1));
+    c.genre = static_cast<unsigned char>(*number);
+}
+
+void ReadTrack(TTagCommand& c, const std::string& value)
+{
+    unsigned number = 256;
+    if (AllDigits(value) && value.size() <= 3)
+        std::from_chars(value.data(), value.data() + value.size(), number);
+    if (number > 255)
+        throw EUsageError("invalid value '" + value + "' for --track: 1 to 255, or 0 to clear it");
+    c.track = static_cast<unsigned char>(number);
+}
+
+} // namespace
 
 const TOptionTable<TTagCommand>& TagOptions()
 {
@@ -14,15 +54,25 @@ const TOptionTable<TTagCommand>& TagOptions()
         {"--json", "", SetsTo(&C::json, true),
          "one JSON object per file and line instead: the texts\n"
          "as UTF-8, \"codepage\" the code page of the stored bytes",
-         "Without field options each FILE's texts, bit rate and (VQF) channels are shown.\n"},
+         "Without field options each FILE's texts, bit rate and (VQF) channels are shown;\n"
+         "for MP3 also its tags, year, genre and track.\n"},
         {"--title", "", TakesText(&C::title, "T"),
-         "MP3: the ID3v1 tag (30 bytes each; a longer text is\n"
-         "cut, with a warning); VQF: the header texts",
+         "MP3: every tag the file has: ID3v1 (30 bytes each; a\n"
+         "longer text is cut, with a warning) and ID3v2 (whole);\n"
+         "VQF: the header texts",
          "\n"
          "Field options write exactly the fields given; the others keep their bytes:\n"},
         {"--artist", "", TakesText(&C::artist, "A"), ""},
         {"--album", "", TakesText(&C::album, "B"), ""},
         {"--comment", "", TakesText(&C::comment, "C"), ""},
+        {"--year", "", Reads<C>("Y", ReadYear), "MP3 only: four digits (empty: none)"},
+        {"--genre", "", Reads<C>("G", ReadGenre), "MP3 only: a genre's name or number (0-191)"},
+        {"--track", "", Reads<C>("N", ReadTrack),
+         "MP3 only: 1-255 (0: none); ID3v1 keeps it in its\n"
+         "comment's last two bytes (the comment is cut to 28)"},
+        {"--add-id3v2", "", SetsTo(&C::addId3v2, true),
+         "MP3: a file without an ID3v2 tag gets one (ID3v2.4)\n"
+         "holding its texts and the fields given"},
         {"--copyright", "", TakesText(&C::copyright, "C"), "VQF only"},
         {"--file-text", "", TakesText(&C::fileText, "F"), "VQF only: the \"FILE\" text (the chunk is made)"},
         {"--no-file-text", "", SetsTo(&C::noFileText, true), "VQF only: drop the \"FILE\" chunk"},
@@ -86,7 +136,8 @@ std::string TagUsageText()
     return "Usage: pellucon-tag [--json] FILE...\n"
            "       pellucon-tag [field options] [--rename [--title-only] [--decode-cyrillic]]\n"
            "                    [--dry-run] FILE...\n"
-           "Shows or edits the ID3v1 tags of MP3 files and the header texts of VQF files.\n"
+           "Shows or edits the ID3v1 and ID3v2 tags of MP3 files and the header texts of VQF\n"
+           "files.\n"
            "\n"
            + OptionListText(TagOptions()) +
            "\n"

@@ -21,6 +21,10 @@ struct TTagCommand {
     std::optional<std::string> copyright;  // VQF only
     std::optional<std::string> fileText;   // VQF "FILE" chunk
     bool noFileText = false;               // VQF: drop the "FILE" chunk
+    std::optional<std::string> year;       // MP3: four digits, or empty
+    std::optional<unsigned char> genre;    // MP3: a number of the genre list
+    std::optional<unsigned char> track;    // MP3: 1..255, 0 for none
+    bool addId3v2 = false;                 // MP3: give a file without one an ID3v2.4 tag
     bool rename = false;
     bool titleOnly = false;
     bool decodeCyrillic = false;

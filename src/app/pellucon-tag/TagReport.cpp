@@ -6,6 +6,7 @@
 #include "text/Utf8.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace pellucon {
 
@@ -86,6 +87,17 @@ void AddMember(std::string& out, const char* name, const std::string& json)
     out += "\"" + std::string(name) + "\":" + json;
 }
 
+// The tags an MP3 file has, ID3v2 first.
+std::vector<std::string> TagList(const TSongRead& song)
+{
+    std::vector<std::string> tags;
+    if (song.id3v2.found)
+        tags.push_back(Id3v2VersionName(song.id3v2.major));
+    if (song.hasId3v1Tag)
+        tags.push_back("ID3v1");
+    return tags;
+}
+
 } // namespace
 
 std::string ShownText(const std::string& path, const TSongRead& song, TCodePage page)
@@ -93,10 +105,19 @@ std::string ShownText(const std::string& path, const TSongRead& song, TCodePage 
     std::string out = ShownName(path, page) + "\n";
     if (song.type == TSongFileType::MP3 && !song.isMpegAudio)
         return out + "  (no MPEG audio frame header: no tag is shown)\n";
-    if (song.type == TSongFileType::MP3 && !song.hasId3v1Tag && !song.id3v2.found)
+    if (song.type == TSongFileType::MP3 && !song.hasId3v1Tag && !song.id3v2.found) {
         AddLine(out, "Tag", "(none)");
-    else
+    } else {
+        if (song.type == TSongFileType::MP3)
+            AddLine(out, "Tags", TagNames(song));
         AddTextLines(out, song.type, song.texts, page);
+        if (song.type == TSongFileType::MP3) {
+            const TSongTexts& t = song.texts;
+            AddLine(out, "Year", EscapeControls(DecodeSongText(t.year, t.unicode.year, page)));
+            AddLine(out, "Genre", EscapeControls(DecodeSongText(t.genre, t.unicode.genre, page)));
+            AddLine(out, "Track", EscapeControls(DecodeSongText(t.track, t.unicode.track, page)));
+        }
+    }
     AddLine(out, "Bit rate", std::to_string(song.bitRate) + " kbit/s");
     if (song.type == TSongFileType::VQF) {
         const char* channels = ChannelText(song.channelByte);
@@ -118,6 +139,10 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
     if (song.type == TSongFileType::MP3) {
         AddMember(out, "mpegAudio", song.isMpegAudio ? "true" : "false");
         AddMember(out, "tag", song.hasId3v1Tag ? "true" : "false");
+        std::string tags = "[";
+        for (const std::string& tag : TagList(song))
+            tags += (tags.size() > 1 ? "," : "") + JsonString(tag);
+        AddMember(out, "tags", tags + "]");
     }
     AddMember(out, "title", text(song.texts.title, song.texts.unicode.title));
     AddMember(out, "artist", text(song.texts.artist, song.texts.unicode.artist));
@@ -125,6 +150,11 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
                                 ? "null"
                                 : text(song.texts.album, song.texts.unicode.album));
     AddMember(out, "comment", text(song.texts.comment, song.texts.unicode.comment));
+    if (song.type == TSongFileType::MP3) {
+        AddMember(out, "year", text(song.texts.year, song.texts.unicode.year));
+        AddMember(out, "genre", text(song.texts.genre, song.texts.unicode.genre));
+        AddMember(out, "track", text(song.texts.track, song.texts.unicode.track));
+    }
     if (song.type == TSongFileType::VQF) {
         AddMember(out, "copyright", text(song.texts.copyright));
         AddMember(out, "fileText", song.texts.hasFileChunk ? text(song.texts.fileText) : "null");
@@ -143,6 +173,15 @@ std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
     if (plan.type == TSongFileType::MP3) {
         out += plan.tagFound ? "  would write the tag:\n" : "  would append a tag (the file grows by 128 bytes):\n";
         AddTextLines(out, plan.type, TrimmedSongTexts(Id3v1SongTexts(plan.tag)), page);
+        if (plan.id3v2.written) {
+            const std::string name = Id3v2VersionName(plan.id3v2.major);
+            if (plan.id3v2.added)
+                out += "  and would add an " + name + " tag through a copy of the file\n";
+            else if (plan.id3v2.throughCopy)
+                out += "  and would write the " + name + " tag (texts whole) through a copy of the file: it outgrows its space\n";
+            else
+                out += "  and would write the " + name + " tag (texts whole) in its place\n";
+        }
     } else if (plan.type == TSongFileType::VQF) {
         out += plan.inPlace ? "  would rewrite the header in place:\n"
                             : "  would rewrite the file through a copy (the header changes length):\n";

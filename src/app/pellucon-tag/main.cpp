@@ -108,6 +108,14 @@ TTagEdits MakeEdits(const TTagCommand& command, TCodePage page)
     edits.album = encoded(command.album);
     edits.comment = encoded(command.comment);
     edits.copyright = encoded(command.copyright);
+    edits.unicode.title = command.title;
+    edits.unicode.artist = command.artist;
+    edits.unicode.album = command.album;
+    edits.unicode.comment = command.comment;
+    edits.year = command.year;
+    edits.genre = command.genre;
+    edits.track = command.track;
+    edits.addId3v2 = command.addId3v2;
     if (command.fileText)
         edits.fileChunk = TFileChunkEdit{true, EncodeTagText(*command.fileText, page)};
     else if (command.noFileText)
