@@ -40,21 +40,20 @@ const char* LowerCaseExtension(TSongFileType type)
     }
 }
 
-std::string ProposedFileName(TSongFileType type, std::string_view rawTitle, std::string_view rawArtist,
+std::string ProposedFileName(TSongFileType type, std::string_view title, std::string_view artist,
                              const TRenameRule& rule)
 {
-    const std::string base = ComposeFileName(DecodeTagText(rawTitle, rule.codePage),
-                                             DecodeTagText(rawArtist, rule.codePage), rule.withArtist,
+    const std::string base = ComposeFileName(std::string(title), std::string(artist), rule.withArtist,
                                              rule.decodeCyrillic);
     if (base.empty() || type == TSongFileType::Neither)
         return {};
     return base + LowerCaseExtension(type);
 }
 
-std::string RenameTarget(const std::string& path, TSongFileType type, std::string_view rawTitle,
-                         std::string_view rawArtist, const TRenameRule& rule)
+std::string RenameTarget(const std::string& path, TSongFileType type, std::string_view title,
+                         std::string_view artist, const TRenameRule& rule)
 {
-    const std::string name = ProposedFileName(type, rawTitle, rawArtist, rule);
+    const std::string name = ProposedFileName(type, title, artist, rule);
     if (name.empty())
         return {};
     const std::size_t slash = path.rfind('/');

@@ -35,15 +35,15 @@ bool KeptOldName(TRenameOutcome outcome);
 // ".mp3", ".vqf", or "" for neither type.
 const char* LowerCaseExtension(TSongFileType type);
 
-// ComposeFileName of the decoded title and artist, plus the type's extension:
-// the proposal shown after a save. Empty when the composed base is.
-std::string ProposedFileName(TSongFileType type, std::string_view rawTitle, std::string_view rawArtist,
+// ComposeFileName of the title and artist (UTF-8), plus the type's
+// extension: the proposal shown after a save. Empty when the composed base is.
+std::string ProposedFileName(TSongFileType type, std::string_view title, std::string_view artist,
                              const TRenameRule& rule);
 
 // The path the file is renamed to: its own folder and ProposedFileName.
 // Empty when there is no name to give.
-std::string RenameTarget(const std::string& path, TSongFileType type, std::string_view rawTitle,
-                         std::string_view rawArtist, const TRenameRule& rule);
+std::string RenameTarget(const std::string& path, TSongFileType type, std::string_view title,
+                         std::string_view artist, const TRenameRule& rule);
 
 // Renames from to to unless a file of that name exists. Every refusal is an
 // outcome, not an exception: the save run goes on.

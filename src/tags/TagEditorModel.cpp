@@ -294,6 +294,7 @@ TRenameRule TTagEditorModel::RenameRule() const
     rule.withArtist = withArtist_;
     rule.decodeCyrillic = decodeCyrillic_;
     rule.codePage = page_;
+    rule.tagOrder = order_;
     return rule;
 }
 

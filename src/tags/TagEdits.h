@@ -3,6 +3,7 @@
 // change boxes and edit fields, the command line from its options. Texts are
 // the raw bytes to store (already encoded to the tag's code page).
 
+#include "formats/SongTexts.h"
 #include "text/CodePage.h"
 
 #include <optional>
@@ -47,6 +48,8 @@ struct TRenameRule {
     bool withArtist = false;      // "artist - title", else the title alone
     bool decodeCyrillic = false;  // Cyrillic letters transliterated to Latin
     TCodePage codePage = kDefaultCodePage;  // the tag texts are read in it
+    // Which tag's texts name an MP3 file that has both: the texts it shows.
+    TTagOrder tagOrder = kDefaultTagOrder;
 };
 
 } // namespace pellucon

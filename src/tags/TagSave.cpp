@@ -107,9 +107,30 @@ void SetNames(TTagSavePlan& plan, std::string title, std::string artist, const T
         plan.renameTarget = RenameTarget(plan.path, plan.type, plan.title, plan.artist, rule);
 }
 
-void SetMp3Names(TTagSavePlan& plan, const TRenameRule& rule)
+// The text an MP3 field shows once the save is done, by the rename rule's tag
+// order: under id3v2, the ID3v2 tag's text where that tag will hold the field
+// (the edit's whole text, else the text it holds now), else the ID3v1 text.
+std::string ShownAfterSave(const std::optional<std::string>& edit, const std::optional<TId3v2Text>& held,
+                           bool id3v2After, const std::string& id3v1Field, const TRenameRule& rule)
 {
-    SetNames(plan, TrimTagField(plan.tag.Title()), TrimTagField(plan.tag.Artist()), rule);
+    if (rule.tagOrder == TTagOrder::Id3v2 && id3v2After) {
+        if (edit) {
+            if (!edit->empty())
+                return *edit;
+        } else if (held && !held->bytes.empty()) {
+            return DecodeSongText(held->bytes, held->unicode, rule.codePage);
+        }
+    }
+    return DecodeTagText(TrimTagField(id3v1Field), rule.codePage);
+}
+
+// An MP3 file is named after the title and artist it shows after the save.
+void SetMp3Names(TTagSavePlan& plan, const std::optional<TId3v2Tag>& id3v2Before, const TId3v2Edits& id3v2Edits,
+                 bool id3v2After, const TRenameRule& rule)
+{
+    const TId3v2Texts held = id3v2Before ? Id3v2TextsOf(*id3v2Before) : TId3v2Texts{};
+    SetNames(plan, ShownAfterSave(id3v2Edits.title, held.title, id3v2After, plan.tag.Title(), rule),
+             ShownAfterSave(id3v2Edits.artist, held.artist, id3v2After, plan.tag.Artist(), rule), rule);
 }
 
 TTagSavePlan PlanVqf(const std::string& path, const File& file, const TTagEdits& edits, const TRenameRule& rule,
@@ -124,7 +145,8 @@ TTagSavePlan PlanVqf(const std::string& path, const File& file, const TTagEdits&
         callbacks->vqfHeaderRead(plan.asRead.ChannelByte);
     plan.toWrite = VqfHeaderToWrite(plan.asRead, edits, channel);
     plan.inPlace = VqfHeaderLength(plan.toWrite) == VqfHeaderLength(plan.asRead);
-    SetNames(plan, plan.toWrite.Title, plan.toWrite.Author, rule);
+    SetNames(plan, DecodeTagText(plan.toWrite.Title, rule.codePage), DecodeTagText(plan.toWrite.Author, rule.codePage),
+             rule);
     return plan;
 }
 
@@ -162,7 +184,7 @@ TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const 
     if (!v2 && edits.addId3v2)
         v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
     plan.id3v2 = PlanId3v2Write(v2, v2Size, v2Edits, edits.addId3v2);
-    SetMp3Names(plan, rule);
+    SetMp3Names(plan, v2, v2Edits, v2 || edits.addId3v2, rule);
     return plan;
 }
 
@@ -194,8 +216,8 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
         TId3v2Edits v2Edits = Id3v2EditsOf(edits, rule.codePage);
         if (addV2)
             v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
+        SetMp3Names(plan, v2, v2Edits, v2 || addV2, rule);
         result.throughCopy = WriteId3v2Tag(song, std::move(v2), v2Size, v2Edits, addV2, {}, pending).throughCopy;
-        SetMp3Names(plan, rule);
     } else {
         plan = PlanVqf(path, song.file(), edits, rule, channel, &callbacks);
         if (callbacks.status)

@@ -43,8 +43,9 @@ struct TTagSavePlan {
     TVqfHeader asRead;
     TVqfHeader toWrite;
     bool inPlace = false;
-    // The raw texts the name is composed of (MP3: the stored fields trimmed;
-    // VQF: the texts written, untrimmed).
+    // The texts the name is composed of, as UTF-8: what the file shows after
+    // the save (MP3: by the rename rule's tag order, trimmed; VQF: the texts
+    // written, untrimmed).
     std::string title;
     std::string artist;
     std::string proposal;      // ProposedFileName of them: shown after the save

@@ -4,6 +4,7 @@
 
 #include "tags/TagSave.h"
 
+#include "formats/Id3v2Fixtures.h"
 #include "platform/IoError.h"
 #include "tags/TagView.h"
 #include "songlist/SongFiles.h"
@@ -551,6 +552,52 @@ TEST_F(TagSaveTest, WrittenTagReadsBackWithMutagen)
 // bytes in the code page, ID3v2 whole and in Unicode; the other fields and
 // frames stay. A file with a damaged ID3v2 tag is refused before either tag
 // is written; asked for, a file without ID3v2 gets a 2.4 tag with its texts.
+TEST_F(TagSaveTest, AnMp3IsNamedAfterTheTextsItShowsAfterTheSave)
+{
+    // An ID3v2 title longer than the 30 bytes of ID3v1, beside an ID3v1 tag
+    // of other texts, and a file with the ID3v2 tag alone.
+    const std::string title = "Мумий Тролль — Утекай, a title beyond thirty bytes";
+    const std::string v2 = test::Tag(3, test::Frame(3, "TIT2", test::TextBody(1, test::Utf16Le(
+                                                                    u"Мумий Тролль — Утекай, a title beyond thirty bytes"))),
+                                     256);
+    const std::string withV1 = v2 + Mp3Bytes(1000, Id3Texts{"V1 title", "V1 artist", "", ""});
+    const std::string alone = v2 + Mp3Bytes(1000);
+    const struct {
+        const char* what;
+        const std::string* file;
+        TTagOrder order;
+        std::optional<std::string> newTitle;
+        std::string expected;
+    } cases[] = {
+        {"ID3v2 first: its whole title", &withV1, TTagOrder::Id3v2, std::nullopt, "Кино - " + title + ".mp3"},
+        {"ID3v2 alone: never an empty title", &alone, TTagOrder::Id3v2, std::nullopt, "Кино - " + title + ".mp3"},
+        {"the title edited: the text as typed, whole", &alone, TTagOrder::Id3v2,
+         "Группа крови на рукаве, a title beyond thirty bytes", "Кино - Группа крови на рукаве, a title beyond thirty bytes.mp3"},
+        {"ID3v1 first: the ID3v1 texts", &withV1, TTagOrder::Id3v1, std::nullopt, "Кино - V1 title.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempDir folder;
+        const std::string path = folder / "old.mp3";
+        WriteBytes(path, *c.file);
+        job.edits = {};
+        job.edits.artist = EncodeTagText("Кино", TCodePage::Cp1251);
+        job.edits.unicode.artist = "Кино";
+        if (c.newTitle) {
+            job.edits.title = EncodeTagText(*c.newTitle, TCodePage::Cp1251);
+            job.edits.unicode.title = *c.newTitle;
+        }
+        job.rename = {true, true, false, TCodePage::Cp1251, c.order};
+        const TTagSavePlan plan = PlanTagSave(path, job.edits, job.rename, job.channel);
+        EXPECT_EQ(plan.renameTarget, folder / c.expected);
+        TTagSaveTally run;
+        job.paths = {path};
+        RunTagSave(job, {}, run);
+        EXPECT_TRUE(std::filesystem::exists(folder / c.expected));
+        EXPECT_EQ(run.renamed, 1);
+    }
+}
+
 TEST_F(TagSaveTest, Mp3EditsGoIntoEveryTagTheFileHas)
 {
     const std::string audio = Mp3Bytes(1000, Id3Texts{"Old", "Artist", "Album", "Comment"});

@@ -244,6 +244,7 @@ int Run(const TTagCommand& command)
     rule.withArtist = !command.titleOnly;
     rule.decodeCyrillic = command.decodeCyrillic;
     rule.codePage = page;
+    rule.tagOrder = order;
     return command.dryRun ? DryRun(command, edits, rule, page) : Save(command, edits, rule, page);
 }
 
