@@ -26,6 +26,9 @@ export HOME="$work/config" XDG_CONFIG_HOME="$work/config"
 
 python3 "$here/make_collection.py" "$work/v1" --mp3 "$mp3" --vqf "$vqf"
 python3 "$here/make_collection.py" "$work/v2" --mp3 "$mp3" --vqf "$vqf" --id3v2
+# The new collections' pages go to the disk before the timing, so that their
+# write-back does not compete with the runs.
+sync
 echo "ID3v1 only: $(du -sh "$work/v1" | cut -f1); with ID3v2: $(du -sh "$work/v2" | cut -f1)"
 echo "load: $(uptime)"
 
