@@ -3,6 +3,7 @@
 #include "songlist/BufferedOutput.h"
 #include "songlist/LinkPath.h"
 #include "text/HtmlEscape.h"
+#include "text/NameDisplay.h"
 
 #include <array>
 #include <charconv>
@@ -75,6 +76,18 @@ bool IsPath(Choice choice) { return choice == Choice::Stream || choice == Choice
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The file's own name without its extension: what a song without a title is
+// shown as, so that its link has a text. A name that is all extension
+// (".mp3") stays whole.
+std::string_view BareName(std::string_view path)
+{
+    if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0)
+        path = path.substr(0, dot);
+    return path;
+}
+
 } // namespace
 
 std::string ChoiceText(const std::string& choice, const TSongRecord& record, int32_t songCount)
@@ -105,9 +118,15 @@ void HTMLwrite(TRunState& state, TListFile& list, const TListTemplates& template
     TStoredTexts record;
     std::array<char, 24> number{};
     std::string link;
+    std::string decoded;
     // A path (a file name, a stream) is shown as it links, wherever it stands.
+    // An empty title gives the file's name, read as every name is shown.
     const auto putChoice = [&](Choice choice) {
         const std::string_view text = Text(choice, record, state.SongCount, number);
+        if (choice == Choice::Title && text.empty()) {
+            PutHtmlEscaped(out, NameAsUtf8(BareName(record.WholeText(TSongField::FileName)), state.CodePage, decoded));
+            return;
+        }
         PutHtmlEscaped(out, IsPath(choice) ? LinkPathText(text, link) : text);
     };
     const int32_t count = list.Count();

@@ -173,9 +173,9 @@ TEST(HtmlWriter, PathTextsAreSafeLinks)
         std::string shown;
     } cases[] = {
         {"/m/\xE0\xE1/a.mp3", "/m/\xE0\xE1/a.mp3", "\xE0", "/m/%E0%E1/a.mp3s2/m/%E0%E1/a.mp3s3\xE0"},
-        {"/m/\xD0\x9F\xE0.mp3", "/m/\xD0\x9F\xE0.mp3", "", "/m/\xD0\x9F%E0.mp3s2/m/\xD0\x9F%E0.mp3s3"},
-        {"/m/j:a.vqf", "javascript:alert(1).vql", "", "/m/j:a.vqfs2./javascript:alert(1).vqls3"},
-        {"/m/a\"b.mp3", "x\xC0\xAF/y:z.vql", "", "/m/a&quot;b.mp3s2x%C0%AF/y:z.vqls3"},
+        {"/m/\xD0\x9F\xE0.mp3", "/m/\xD0\x9F\xE0.mp3", "", "/m/\xD0\x9F%E0.mp3s2/m/\xD0\x9F%E0.mp3s3\xD0\xA0\xD1\x9F\xD0\xB0"},
+        {"/m/j:a.vqf", "javascript:alert(1).vql", "", "/m/j:a.vqfs2./javascript:alert(1).vqls3j:a"},
+        {"/m/a\"b.mp3", "x\xC0\xAF/y:z.vql", "", "/m/a&quot;b.mp3s2x%C0%AF/y:z.vqls3a&quot;b"},
     };
     for (const auto& c : cases) {
         TRunState state;
@@ -190,6 +190,36 @@ TEST(HtmlWriter, PathTextsAreSafeLinks)
         EXPECT_EQ(test::ReadBytes(out / "songs.htm"), kHead + "<tr>s1" + c.shown + "s4s5\r\ns6s7s8</tr>\r\n" + kTail)
             << c.fileName;
     }
+}
+
+// A song without a title is shown by its file's name, so its link has a
+// text; the record itself keeps the empty title.
+TEST(HtmlWriter, EmptyTitleShowsTheFileNameWithoutItsExtension)
+{
+    const TListTemplates t = Markers({"title", "author"}, {"title"});
+    const struct {
+        std::string fileName, title;
+        TCodePage page;
+        std::string shown;
+    } cases[] = {
+        {"/m/sub/Some Song.mp3", "", TCodePage::Cp1251, "Some Song"},
+        {"/m/a<b>&'.vqf", "", TCodePage::Cp1251, "a&lt;b&gt;&amp;&#39;"},
+        {"/m/x.y.mp3", "", TCodePage::Cp1251, "x.y"},
+        {"/m/.mp3", "", TCodePage::Cp1251, ".mp3"},
+        {"/m/noext", "", TCodePage::Cp1251, "noext"},
+        {"/m/\xCF\xF0.mp3", "", TCodePage::Cp1251, "\xD0\x9F\xD1\x80"},
+        {"/m/\xE9.mp3", "", TCodePage::Cp1252, "\xC3\xA9"},
+        {"/m/file.mp3", "Tagged", TCodePage::Cp1251, "Tagged"},
+    };
+    for (const auto& c : cases) {
+        TRunState state;
+        state.CodePage = c.page;
+        const std::string out = Write({{"A", c.title, "MP3", c.fileName}}, t, true, state);
+        EXPECT_EQ(out, kHead + "<tr>t1" + c.shown + "t2t3t4t5t6t7t8</tr>\r\n<tr>s1" + c.shown +
+                           "s2As3s4s5\r\ns6s7s8</tr>\r\n" + kTail)
+            << c.fileName;
+    }
+    EXPECT_EQ(ChoiceText("title", Make({"A", "", "MP3", "/m/a.mp3"}), 1), "");
 }
 
 // Texts are scanned many bytes at a time: a mark at any offset of a long
