@@ -51,6 +51,7 @@ const std::string& HeadingRule()
 }
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kLineWidth = 79;
 constexpr std::size_t kAuthorWidth = 37;
 constexpr std::size_t kDescriptionWidth = 38;
 constexpr std::size_t kFileNameWidth = 14;
@@ -131,8 +132,17 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
         if (!headers)
             title = author + ": " + title;
         FitTo(title, kDescriptionWidth);
-        if (fileName.size() < kFileNameWidth)
-            fileName.resize(kFileNameWidth, ' ');
+        // A name longer than its field goes on a line of its own (cut to the
+        // line's width), and the row's name field stays blank: no line is
+        // wider than the page.
+        if (fileName.size() > kFileNameWidth) {
+            if (fileName.size() > kLineWidth)
+                fileName.resize(kLineWidth);
+            out.Put(fileName);
+            out.Put(kLineEnd);
+            fileName.clear();
+        }
+        FitTo(fileName, kFileNameWidth);
 
         char size[16];
         const auto sizeEnd = std::to_chars(size, size + sizeof size, record.FileSize()).ptr;

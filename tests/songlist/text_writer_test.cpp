@@ -135,10 +135,10 @@ TEST(TextWriter, SongLineColumns)
         std::string line;
     };
     const Case cases[] = {
-        // Eight digits and a long name shift the rest; a long name is not cut.
+        // Eight digits shift the rest; a long name goes on a line of its own.
         {{"", "x", "/m/A.MP3", 10000000}, Padded("A.MP3", 14) + "10000000  " + Padded("x", 38) + " [00:01,128kbit/s]"},
         {{"", "x", "/m/A Rather Long Name.mp3", 5},
-         "A Rather Long Name.mp3      5  " + Padded("x", 38) + " [00:01,128kbit/s]"},
+         "A Rather Long Name.mp3\r\n" + Padded("", 14) + "      5  " + Padded("x", 38) + " [00:01,128kbit/s]"},
         // 18 characters of time make the line 80 long; a short one is right-aligned.
         {{"", "x", "/m/A.MP3", 5, "[100:00,128kbit/s]"}, Padded("A.MP3", 14) + "      5  " + Padded("x", 38) + " [100:00,128kbit/s]"},
         {{"", "x", "/m/A.MP3", 5, "[00:00,0kbit/s]"}, Padded("A.MP3", 14) + "      5  " + Padded("x", 38) + "   [00:00,0kbit/s]"},
@@ -147,6 +147,53 @@ TEST(TextWriter, SongLineColumns)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Write({c.song}, true), c.line + "\r\n") << c.line;
+}
+
+// A name wider than its 14 columns is written on the line before its row
+// (cut to 79 columns), whose name field stays blank: over long Cyrillic and
+// Western names, with and without banners, no line is wider than 79 bytes.
+TEST(TextWriter, LongNamesGoOnALineOfTheirOwn)
+{
+    const std::string cyrillicLetter = "\xD0\x96";  // one byte (0x86) in code page 866
+    const std::string row = "      7  " + Padded("x", 38) + " [00:01,128kbit/s]\r\n";
+    struct Case {
+        std::string name;  // as on disk, UTF-8
+        std::string shown; // the list's bytes
+    };
+    const Case cases[] = {
+        {std::string(14, 'n'), std::string(14, 'n') + row},
+        {std::string(15, 'n'), std::string(15, 'n') + "\r\n" + Padded("", 14) + row},
+        {std::string(79, 'w'), std::string(79, 'w') + "\r\n" + Padded("", 14) + row},
+        {std::string(200, 'w'), std::string(79, 'w') + "\r\n" + Padded("", 14) + row},
+        {[&] { std::string n; for (int i = 0; i < 14; ++i) n += cyrillicLetter; return n; }(),
+         std::string(14, '\x86') + row},
+        {[&] { std::string n; for (int i = 0; i < 120; ++i) n += cyrillicLetter; return n; }(),
+         std::string(79, '\x86') + "\r\n" + Padded("", 14) + row},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Write({{"", "x", "/m/" + c.name, 7}}, true), c.shown) << c.name.size();
+
+    for (const bool headers : {true, false}) {
+        // Names (and titles, authors) of one word up to 30 words.
+        std::vector<Song> songs;
+        std::string russian, western;
+        for (int words = 1; words <= 30; ++words) {
+            russian += "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ";
+            western += "Caf\xC3\xA9 M\xC3\xBCller ";
+            songs.push_back({"Band " + std::to_string(words / 4), russian, "/m/" + russian + ".mp3", 7});
+            songs.push_back({"Band " + std::to_string(words / 4), western, "/m/" + western + ".vqf", 9999999});
+        }
+        for (const TCodePage page : {TCodePage::Cp1251, TCodePage::Cp1252}) {
+            TRunState state;
+            state.CodePage = page;
+            const std::string out = Write(songs, headers, state);
+            std::size_t start = 0, lines = 0;
+            for (std::size_t end; (end = out.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines)
+                EXPECT_LE(end - start, 79u) << out.substr(start, end - start);
+            EXPECT_EQ(start, out.size());
+            EXPECT_GT(lines, songs.size());
+        }
+    }
 }
 
 TEST(TextWriter, InlineAuthorPrecedesTheTitle)
