@@ -334,7 +334,7 @@ void TForm1::Initialize()
     // A list without the skipped folders is not the whole tree: the status
     // line keeps saying so.
     if (finished)
-        painter.Status(skipped.FinishedText());
+        painter.Status(skipped.count() == 0 ? RunFinishedText(runState_, options) : skipped.FinishedText());
     painter.Flush();
 }
 

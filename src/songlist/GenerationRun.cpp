@@ -6,6 +6,7 @@
 #include "songlist/ListFile.h"
 #include "songlist/ListWriters.h"
 #include "songlist/Sort.h"
+#include "text/NameDisplay.h"
 
 #include <algorithm>
 #include <optional>
@@ -107,7 +108,18 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
         break;
     }
 
-    ShowStatus(callbacks, "Finished.");
+    ShowStatus(callbacks, RunFinishedText(state, options));
+}
+
+std::string RunFinishedText(const TRunState& state, const TRunOptions& options)
+{
+    std::string text = "Finished. " + std::to_string(state.SongTotal) + (state.SongTotal == 1 ? " song" : " songs");
+    switch (options.format) {
+    case TListFormat::Html: return text + " in " + ShownName(state.OutputDir + "songs.htm", options.codePage);
+    case TListFormat::Text: return text + " in " + ShownName(state.OutputDir + "songs.bbs", options.codePage);
+    case TListFormat::None: break;
+    }
+    return text + ", no list written.";
 }
 
 } // namespace pellucon

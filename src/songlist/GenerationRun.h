@@ -111,4 +111,9 @@ struct TRunCallbacks {
 // runs meet there; the walks of such runs go on side by side.
 void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallbacks& callbacks);
 
+// The text that ends a run: "Finished. N songs in PATH", PATH the list file
+// written (a name shown by the name rule), or "Finished. N songs, no list
+// written." when no format was chosen.
+std::string RunFinishedText(const TRunState& state, const TRunOptions& options);
+
 } // namespace pellucon

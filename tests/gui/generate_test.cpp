@@ -41,11 +41,13 @@ void GenerateTest::generate_data()
     QTest::addColumn<QString>("written");
     QTest::addColumn<QStringList>("contains");
     QTest::addColumn<QStringList>("lacks");
+    QTest::addColumn<QString>("finished");
     QTest::newRow("HTML, both types") << 0 << 2 << "songs.htm" << QStringList{"First Song", "Second Song", "Tale"}
-                                      << QStringList{"Outside"};
-    QTest::newRow("text list") << 1 << 2 << "songs.bbs" << QStringList{"First Song", "Tale"} << QStringList{"Outside"};
+                                      << QStringList{"Outside"} << "Finished. 3 songs in ";
+    QTest::newRow("text list") << 1 << 2 << "songs.bbs" << QStringList{"First Song", "Tale"} << QStringList{"Outside"}
+                               << "Finished. 3 songs in ";
     QTest::newRow("VQF only lists no MP3") << 0 << 1 << "songs.htm" << QStringList{"Tale"}
-                                           << QStringList{"First Song", "Second Song"};
+                                           << QStringList{"First Song", "Second Song"} << "Finished. 1 song in ";
 }
 
 void GenerateTest::generate()
@@ -55,6 +57,7 @@ void GenerateTest::generate()
     QFETCH(QString, written);
     QFETCH(QStringList, contains);
     QFETCH(QStringList, lacks);
+    QFETCH(QString, finished);
 
     WindowPlace place;
     const std::string scan = place.music() + "/scan";
@@ -73,7 +76,8 @@ void GenerateTest::generate()
     Control<QPushButton>(*form, "Scan")->click();
 
     QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
-    QCOMPARE(Control<QStatusBar>(*form, "StatusBar1")->currentMessage(), QStringLiteral("Finished."));
+    QCOMPARE(Control<QStatusBar>(*form, "StatusBar1")->currentMessage(),
+             finished + QString::fromStdString(place.music() + "/") + written);
     QVERIFY(!Control<QProgressBar>(*form, "Percents")->isVisible());
     // Written where the window started, not into the scanned folder.
     QVERIFY(!std::filesystem::exists(scan + "/" + written.toStdString()));
@@ -96,14 +100,14 @@ void GenerateTest::unwritableOutputFolder()
     form->runState().OutputDir = place.root() + "/plain-file/";
     Control<QPushButton>(*form, "Scan")->click();
     QCOMPARE(place.errors.size(), 1);
-    QVERIFY(status->currentMessage() != QStringLiteral("Finished."));
+    QVERIFY(!status->currentMessage().startsWith(QStringLiteral("Finished.")));
     QVERIFY(!std::filesystem::exists(place.music() + "/songs.htm"));
 
     // The window goes on: the next run with a usable folder works.
     form->runState().OutputDir = place.music() + "/";
     Control<QPushButton>(*form, "Scan")->click();
     QCOMPARE(place.errors.size(), 1);
-    QCOMPARE(status->currentMessage(), QStringLiteral("Finished."));
+    QCOMPARE(status->currentMessage(), QString::fromStdString("Finished. 1 song in " + place.music() + "/songs.htm"));
     QVERIFY(QString::fromStdString(ReadBytes(place.music() + "/songs.htm")).contains("First Song"));
 }
 
@@ -143,7 +147,7 @@ void GenerateTest::waitsForAnotherRunWritingThere()
     Control<QPushButton>(*form, "Scan")->click();
     release.join();
     QVERIFY2(place.errors.isEmpty(), qPrintable(place.errors.join('\n')));
-    QCOMPARE(status->currentMessage(), QStringLiteral("Finished."));
+    QCOMPARE(status->currentMessage(), QString::fromStdString("Finished. 1 song in " + place.music() + "/songs.htm"));
     QStringList messages;
     for (const QList<QVariant>& signal : shown)
         messages << signal.at(0).toString();

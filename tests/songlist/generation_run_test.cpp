@@ -106,7 +106,7 @@ TEST_F(GenerationRunTest, SortedHtmlList)
               "<tr><td>2|" + r + "b.mp3|Zed &lt;b&gt;&amp;|[04:10,128kbit/s]|\r\n"
               "MP3|" + r + "b.mp3|4000000</td></tr>\r\n"
               "<tr><th>Unknown artist</th></tr>\r\n"
-              "<tr><td>3|" + r + "sub/c.mp3||[00:00,128kbit/s]|\r\n"
+              "<tr><td>3|" + r + "sub/c.mp3|c|[00:00,128kbit/s]|\r\n"
               "MP3|" + r + "sub/c.mp3|1000</td></tr>\r\n"
               "</table>\r\n"
               "</body>\r\n");
@@ -131,7 +131,7 @@ TEST_F(GenerationRunTest, SortedHtmlList)
         }
     }
     expected.insert(expected.end(), {"status Sorting... ", "gauge shown", "gauge", "gauge hidden",
-                                     "status Finished."});
+                                     "status Finished. 3 songs in " + out.path() + "/songs.htm"});
     EXPECT_EQ(events, expected);
 
     EXPECT_EQ(state.SongTotal, 3);
@@ -243,7 +243,7 @@ TEST_F(GenerationRunTest, LongPathsReachTheListsWhole)
     ASSERT_GT((folder + "e.mp3").size(), 300u);
     RunGeneration(state, options, callbacks);
     const std::string page = test::ReadBytes(out / "songs.htm");
-    EXPECT_NE(page.find("|" + folder + "e.mp3||[00:00,128kbit/s]|\r\nMP3|" + folder + "e.mp3|1000<"),
+    EXPECT_NE(page.find("|" + folder + "e.mp3|e|[00:00,128kbit/s]|\r\nMP3|" + folder + "e.mp3|1000<"),
               std::string::npos)
         << page;
     EXPECT_NE(page.find("|f.vql|Far|[00:00,80kbit/s]|\r\nVQF|" + folder + "f.vqf|1000<"), std::string::npos);
@@ -265,7 +265,7 @@ TEST_F(GenerationRunTest, NoFormatChosenWritesNoList)
     EXPECT_EQ(state.SongTotal, 3);
     EXPECT_TRUE(state.TextList);
     EXPECT_NE(std::find(events.begin(), events.end(), "status Sorting... "), events.end());
-    EXPECT_EQ(events.back(), "status Finished.");
+    EXPECT_EQ(events.back(), "status Finished. 3 songs, no list written.");
 }
 
 TEST_F(GenerationRunTest, PhasesAreReportedAsEachStepBegins)
@@ -315,7 +315,7 @@ TEST_F(GenerationRunTest, TreeWithoutSongs)
               "<meta charset=\"utf-8\">\r\n<body>\r\n<table width=\"100%\">\r\n</table>\r\n</body>\r\n");
     EXPECT_EQ(state.SongTotal, 0);
     EXPECT_EQ(state.LastAuthor, "");
-    EXPECT_EQ(events.back(), "status Finished.");
+    EXPECT_EQ(events.back(), "status Finished. 0 songs in " + out.path() + "/songs.htm");
 }
 
 TEST_F(GenerationRunTest, FailuresStopTheRunAndNameTheFile)
@@ -409,6 +409,37 @@ TEST_F(GenerationRunTest, WritingWaitsForTheOutputFolder)
     EXPECT_LT(at("phase 2"), static_cast<std::ptrdiff_t>(events.size()));
     EXPECT_TRUE(fs::exists(out / "songs.htm"));
     EXPECT_TRUE(fs::exists(out / "a.vql"));
+}
+
+// The closing text names the list written, by the name rule: a folder whose
+// bytes are no UTF-8 is read in the run's code page, control bytes escaped.
+TEST(RunFinishedText, CountAndListFile)
+{
+    struct Case {
+        TListFormat format;
+        int32_t songs;
+        std::string outputDir;
+        std::string text;
+    };
+    const Case cases[] = {
+        {TListFormat::Html, 3, "/o/", "Finished. 3 songs in /o/songs.htm"},
+        {TListFormat::Text, 1, "/o/", "Finished. 1 song in /o/songs.bbs"},
+        {TListFormat::Html, 0, "/o/", "Finished. 0 songs in /o/songs.htm"},
+        {TListFormat::None, 2, "/o/", "Finished. 2 songs, no list written."},
+        {TListFormat::Html, 2, "/\xCF\xF0/", "Finished. 2 songs in /\xD0\x9F\xD1\x80/songs.htm"},
+    };
+    for (const Case& c : cases) {
+        TRunState state;
+        state.SongTotal = c.songs;
+        state.OutputDir = c.outputDir;
+        TRunOptions options;
+        options.format = c.format;
+        options.codePage = TCodePage::Cp1251;
+        EXPECT_EQ(RunFinishedText(state, options), c.text);
+    }
+    TRunState state;
+    state.OutputDir = "/o\x1B[2J/";
+    EXPECT_EQ(RunFinishedText(state, TRunOptions{}).find('\x1B'), std::string::npos);
 }
 
 } // namespace

@@ -50,7 +50,12 @@ RunResult RunOver(const std::string& tree, TListFormat format, bool sort, int jo
 
     RunResult result;
     TRunCallbacks callbacks;
-    callbacks.status = [&](const std::string& text) { result.events.push_back(text); };
+    // Each run writes into its own folder: the closing text names it as OUT/.
+    callbacks.status = [&](std::string text) {
+        if (const std::size_t at = text.find(state.OutputDir); at != std::string::npos)
+            text.replace(at, state.OutputDir.size(), "OUT/");
+        result.events.push_back(std::move(text));
+    };
     callbacks.fileExamined = [&] { result.events.push_back("examined " + std::to_string(state.SongCount)); };
     callbacks.folderSkipped = [&](const std::string& folder, const EInOutError& error) {
         result.events.push_back("skipped " + folder + " " + error.what());
