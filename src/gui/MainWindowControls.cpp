@@ -229,7 +229,7 @@ void TForm1::CreateControls()
     progressGauge->hide();
 
     // Bottom: the player path, the decoration, the status line.
-    MakeLabel(this, "Label11", QStringLiteral("Path to Winamp"), 7, 343, 80, 13);
+    MakeLabel(this, "Label11", QStringLiteral("Player"), 7, 343, 80, 13);
     playerPathEdit = MakeEdit(this, "Edit6", 88, 340, 169, 21);
     playerPathEdit->setText(QString::fromStdString(initial.PathToWinamp));
     playerPathEdit->setCursorPosition(0);

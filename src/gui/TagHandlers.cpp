@@ -9,6 +9,7 @@
 #include "gui/ProgressPainter.h"
 #include "gui/TimerHold.h"
 #include "player/PlayerOperations.h"
+#include "text/NameDisplay.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 
 namespace pellucon {
@@ -224,6 +226,11 @@ void TTagHandlers::SaveAllClick()
     TTagSaveTally tally;
     ShowingErrors([&] { RunTagSave(job, WindowCallbacks(painter), tally); });
     painter.Flush();
+    // The status line names the first kept file; its tooltip names them all.
+    QStringList kept;
+    for (const std::string& line : KeptNamesList(tally))
+        kept << ToQString(ShownName(line, model_.codePage()));
+    c_.statusLine->setToolTip(kept.join(QLatin1Char('\n')));
     // Also after a failure: the list must not show names that are gone.
     if (tally.NamesChanged)
         ShowingErrors([&] { c_.fileList->Reread(); });

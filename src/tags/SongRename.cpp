@@ -23,12 +23,30 @@ bool SameFile(const std::string& a, const std::string& b)
 
 bool RenameAttempted(TRenameOutcome outcome)
 {
-    return outcome != TRenameOutcome::NotAsked && outcome != TRenameOutcome::NoName;
+    return outcome != TRenameOutcome::NotAsked && outcome != TRenameOutcome::NoName &&
+           outcome != TRenameOutcome::NoSongText;
 }
 
 bool KeptOldName(TRenameOutcome outcome)
 {
-    return outcome == TRenameOutcome::NameTaken || outcome == TRenameOutcome::NameNotMade;
+    return outcome == TRenameOutcome::NameTaken || outcome == TRenameOutcome::NameNotMade ||
+           outcome == TRenameOutcome::NoSongText;
+}
+
+std::string KeptNameReason(TRenameOutcome outcome, bool withArtist)
+{
+    switch (outcome) {
+    case TRenameOutcome::NameTaken: return "the new name is taken";
+    case TRenameOutcome::NameNotMade: return "the new name cannot be made";
+    case TRenameOutcome::NoSongText: return withArtist ? "no artist or title to name it after" : "no title to name it after";
+    default: return {};
+    }
+}
+
+bool HasSongText(std::string_view title, std::string_view artist, bool withArtist)
+{
+    auto hasText = [](std::string_view text) { return text.find_first_not_of(' ') != std::string_view::npos; };
+    return hasText(title) || (withArtist && hasText(artist));
 }
 
 const char* LowerCaseExtension(TSongFileType type)

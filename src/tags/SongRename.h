@@ -20,6 +20,7 @@ enum class TRenameOutcome {
     AlreadyNamed,  // the file has the composed name already: counts as renamed
     NameTaken,     // another file has that name: the file keeps its own
     NameNotMade,   // the file system refused the name (too long, ...): kept
+    NoSongText,    // the composed name holds no text of the song: kept, not tried
 };
 
 struct TRenameResult {
@@ -31,6 +32,15 @@ struct TRenameResult {
 bool RenameAttempted(TRenameOutcome outcome);
 // Whether the file kept its old name although a new one was composed.
 bool KeptOldName(TRenameOutcome outcome);
+
+// Why a file kept its old name, for a status line or a report; empty for an
+// outcome that is no such reason. withArtist: the rule names files after the
+// artist too.
+std::string KeptNameReason(TRenameOutcome outcome, bool withArtist);
+
+// Whether a name composed of these texts would hold any of them: a name made
+// of the separator and the extension alone would lose the file's real name.
+bool HasSongText(std::string_view title, std::string_view artist, bool withArtist);
 
 // ".mp3", ".vqf", or "" for neither type.
 const char* LowerCaseExtension(TSongFileType type);

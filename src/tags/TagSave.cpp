@@ -103,8 +103,12 @@ void SetNames(TTagSavePlan& plan, std::string title, std::string artist, const T
     plan.title = std::move(title);
     plan.artist = std::move(artist);
     plan.proposal = ProposedFileName(plan.type, plan.title, plan.artist, rule);
-    if (rule.enabled)
+    if (!rule.enabled)
+        return;
+    if (HasSongText(plan.title, plan.artist, rule.withArtist))
         plan.renameTarget = RenameTarget(plan.path, plan.type, plan.title, plan.artist, rule);
+    else
+        plan.noSongText = plan.type != TSongFileType::Neither;
 }
 
 // The text an MP3 field shows once the save is done, by the rename rule's tag
@@ -232,6 +236,8 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
         result.rename = RenameSong(path, plan.renameTarget);
         if (result.rename.outcome == TRenameOutcome::Renamed || result.rename.outcome == TRenameOutcome::AlreadyNamed)
             result.finalPath = plan.renameTarget;
+    } else if (plan.noSongText) {
+        result.rename.outcome = TRenameOutcome::NoSongText;
     } else if (rule.enabled) {
         result.rename.outcome = TRenameOutcome::NoName;
     }
@@ -244,6 +250,7 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
 {
     tally = TTagSaveTally{};
     tally.channel = job.channel;
+    tally.withArtist = job.rename.withArtist;
     if (callbacks.gaugeVisible)
         callbacks.gaugeVisible(true);
     // A failure flushes what was written before it (the destructor).
@@ -254,8 +261,10 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
             ++tally.saved;
         if (RenameAttempted(result.rename.outcome))
             tally.NamesChanged = true;
-        if (KeptOldName(result.rename.outcome))
+        if (KeptOldName(result.rename.outcome)) {
             ++tally.keptNames;
+            tally.kept.push_back({result.path, result.rename.outcome});
+        }
         else if (RenameAttempted(result.rename.outcome))
             ++tally.renamed;
     }
@@ -266,14 +275,29 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
         callbacks.status(FinishedStatus(tally));
 }
 
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FinishedStatus(const TTagSaveTally& tally)
 {
-    if (tally.keptNames == 0)
+    if (tally.kept.empty())
         return "Finished.";
-    if (tally.keptNames == 1)
-        return "Finished. 1 file kept its old name: the new name is taken or cannot be made.";
-    return "Finished. " + std::to_string(tally.keptNames) +
-           " files kept their old names: the new names are taken or cannot be made.";
+    const TKeptName& first = tally.kept.front();
+    const std::string named = BaseName(first.path) + " (" + KeptNameReason(first.outcome, tally.withArtist) + ")";
+    if (tally.kept.size() == 1)
+        return "Finished. 1 file kept its old name: " + named + ".";
+    return "Finished. " + std::to_string(tally.kept.size()) + " files kept their old names, the first: " + named + ".";
+}
+
+std::vector<std::string> KeptNamesList(const TTagSaveTally& tally)
+{
+    std::vector<std::string> out;
+    for (const TKeptName& kept : tally.kept)
+        out.push_back(kept.path + ": " + KeptNameReason(kept.outcome, tally.withArtist));
+    return out;
 }
 
 } // namespace pellucon

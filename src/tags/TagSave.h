@@ -50,6 +50,9 @@ struct TTagSavePlan {
     std::string artist;
     std::string proposal;      // ProposedFileName of them: shown after the save
     std::string renameTarget;  // empty when the file is not to be renamed
+    // The rule is on but the name would hold no text of the song (" - .mp3"):
+    // the file keeps its name.
+    bool noSongText = false;
 };
 
 // The channel state of a run: whether the channel shown reads "Stereo". A
@@ -98,11 +101,19 @@ struct TTagSaveJob {
     TChannelState channel;           // as the window shows it when the run starts
 };
 
+// A file that kept its old name although the rule asked for a new one.
+struct TKeptName {
+    std::string path;  // as given
+    TRenameOutcome outcome = TRenameOutcome::NameTaken;
+};
+
 struct TTagSaveTally {
     bool NamesChanged = false;  // a rename was attempted
     int saved = 0;              // files written
     int renamed = 0;            // files that now have the composed name
-    int keptNames = 0;          // files that kept their names: the name was taken or refused
+    int keptNames = 0;          // files that kept their names: taken, refused, or no text to name them after
+    std::vector<TKeptName> kept;  // those files, in list order
+    bool withArtist = false;      // the rule named files after the artist too (for the reasons)
     TChannelState channel;
 };
 
@@ -114,7 +125,15 @@ struct TTagSaveTally {
 // was done, NamesChanged included.
 void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTagSaveTally& tally);
 
-// "Finished.", followed by how many files kept their old names, if any did.
+// "Finished.", followed by how many files kept their old names, if any did,
+// and the first of them with its reason.
 std::string FinishedStatus(const TTagSaveTally& tally);
+
+// Every file that kept its old name, as "path: reason", in list order: the
+// status line's tooltip shows them one a line.
+std::vector<std::string> KeptNamesList(const TTagSaveTally& tally);
+
+// The last part of a path: the name a status text shows.
+std::string BaseName(const std::string& path);
 
 } // namespace pellucon

@@ -335,6 +335,36 @@ TEST_F(PelluconTagTest, RenameNeverReplacesAFile)
     EXPECT_TRUE(fs::exists(Path("Shuka.mp3")));
 }
 
+TEST_F(PelluconTagTest, UntaggedFilesKeepTheirNamesAndSayWhy)
+{
+    // A name of the separator alone would lose the file's real name; the
+    // second such file would clash with the first.
+    test::WriteBytes(Path("one.mp3"), test::Mp3Bytes(3000));
+    test::WriteBytes(Path("two.mp3"), test::Mp3Bytes(3001));
+    const Result dry = Run({"-n", "--rename", "one.mp3"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out,
+              "one.mp3\n"
+              "  would append a tag (the file grows by 128 bytes):\n"
+              "  Title\n"
+              "  Artist\n"
+              "  Album\n"
+              "  Comment\n"
+              "  Rename to  nothing: no artist or title to name it after (the file would keep its name)\n");
+
+    const Result r = Run({"--rename", "one.mp3", "two.mp3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "pellucon-tag: one.mp3: written, not renamed: no artist or title to name it after.\n"
+              "pellucon-tag: two.mp3: written, not renamed: no artist or title to name it after.\n");
+    EXPECT_EQ(Listed(), "one.mp3\ntwo.mp3\n");
+    EXPECT_EQ(test::ReadBytes(Path("two.mp3")).size(), 3001u + 128);
+
+    const Result titleOnly = Run({"--rename", "--title-only", "--artist", "Band", "one.mp3"});
+    EXPECT_EQ(titleOnly.err, "pellucon-tag: one.mp3: written, not renamed: no title to name it after.\n");
+    EXPECT_EQ(Listed(), "one.mp3\ntwo.mp3\n");
+}
+
 struct Stamp {
     std::string bytes;
     struct timespec mtime, ctime;

@@ -122,6 +122,7 @@ void StartupTest::designLayout_data()
     row("Pause", "QPushButton", "Pause", {429, 272, -1, -1});
     row("Stop", "QPushButton", "Stop", {475, 272, -1, -1});
     row("Percents", "QProgressBar", "", {360, 301, 241, 13});
+    row("Label11", "QLabel", "Player", {7, 343, -1, -1});
     row("Edit6", "QLineEdit", "xdg-open", {88, 340, 169, -1});
     row("StatusBar1", "QStatusBar", "", {0, 367, 609, 19});
 }

@@ -402,6 +402,7 @@ void TagEditorTest::renamesNeverOverwriteAndTheStatusCountsKeptNames()
     WriteBytes(w.Path("x2.mp3"), Mp3Bytes(501, Id3Texts{"Song", "Band", "", ""}));
     WriteBytes(w.Path("x3.MP3"), Mp3Bytes(502, Id3Texts{"Taken", "Band", "", ""}));
     WriteBytes(w.Path("Band - Taken.mp3"), Mp3Bytes(503, Id3Texts{"A user's", "file", "", ""}));
+    WriteBytes(w.Path("x4.mp3"), Mp3Bytes(504));  // untagged: no text to name it after
     w.Reread();
     const std::string users = ReadBytes(w.Path("Band - Taken.mp3"));
     w.box("flname").setChecked(true);
@@ -409,20 +410,33 @@ void TagEditorTest::renamesNeverOverwriteAndTheStatusCountsKeptNames()
     w.Select("x1.mp3");
     w.CtrlClick("x2.mp3");
     w.CtrlClick("x3.MP3");
+    w.CtrlClick("x4.mp3");
     w.Save();
 
     // The first of two equal names is renamed, the second keeps its name, and
-    // the file whose name is taken by a user's file keeps its name too.
+    // the file whose name is taken by a user's file keeps its name too, as
+    // does the untagged one (never " - .mp3").
     QCOMPARE(ReadBytes(w.Path("Band - Song.mp3")).size(), size_t{500});
     QCOMPARE(ReadBytes(w.Path("x2.mp3")).size(), size_t{501});
     QCOMPARE(ReadBytes(w.Path("x3.MP3")).size(), size_t{502});
     QCOMPARE(ReadBytes(w.Path("Band - Taken.mp3")), users);
-    QCOMPARE(w.status(), QString("Finished. 2 files kept their old names: the new names are taken or cannot be made."));
+    QCOMPARE(ReadBytes(w.Path("x4.mp3")).size(), size_t{504 + 128});
+    QCOMPARE(w.status(), QString("Finished. 3 files kept their old names, the first: x2.mp3 (the new name is taken)."));
+    auto* statusBar = Control<QStatusBar>(*w.form, "StatusBar1");
+    QCOMPARE(statusBar->toolTip(), QString::fromStdString(w.Path("x2.mp3") + ": the new name is taken\n" +
+                                                          w.Path("x3.MP3") + ": the new name is taken\n" +
+                                                          w.Path("x4.mp3") + ": no artist or title to name it after"));
     // The list was re-read: it shows the names as they are now.
     QStringList shown;
     for (int row = 0; row < w.files().count(); ++row)
         shown << w.files().item(row)->text();
-    QCOMPARE(shown, (QStringList{"Band - Song.mp3", "Band - Taken.mp3", "x2.mp3", "x3.MP3"}));
+    QCOMPARE(shown, (QStringList{"Band - Song.mp3", "Band - Taken.mp3", "x2.mp3", "x3.MP3", "x4.mp3"}));
+
+    // A save that keeps no name leaves no stale list behind.
+    w.Select("Band - Song.mp3");
+    w.Save();
+    QCOMPARE(w.status(), QString("Finished."));
+    QCOMPARE(statusBar->toolTip(), QString());
     QVERIFY(w.place.errors.isEmpty());
 }
 

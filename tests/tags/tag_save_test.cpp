@@ -253,7 +253,7 @@ TEST_F(TagSaveTest, NewNamesAfterArtistAndTitle)
     const std::vector<RenameCase> cases = {
         {"title only", "Song", "Band", false, false, "Song.mp3"},
         {"artist and title", "Hey: You?", "AC/DC", true, false, "AC_DC - Hey_ You_.mp3"},
-        {"empty texts with the artist", "", "", true, false, " - .mp3"},
+        {"empty texts with the artist: no rename", "", "", true, false, ""},
         {"empty title alone: no rename", "", "Band", false, false, ""},
         {"Cyrillic as UTF-8", "\xD9\xF3\xEA\xE0", "\xA8\xE6", true, false, "Ёж - Щука.mp3"},
         {"Cyrillic decoded", "\xD9\xF3\xEA\xE0", "\xC5\xE6", true, true, "Ezh - Shuka.mp3"},
@@ -292,7 +292,7 @@ TEST_F(TagSaveTest, ANameThatIsTakenIsNeverOverwritten)
     EXPECT_EQ(results[1].finalPath, Path("second.mp3"));
     EXPECT_EQ(tally.keptNames, 1);
     EXPECT_TRUE(tally.NamesChanged);
-    EXPECT_EQ(events.back(), "status Finished. 1 file kept its old name: the new name is taken or cannot be made.");
+    EXPECT_EQ(events.back(), "status Finished. 1 file kept its old name: second.mp3 (the new name is taken).");
 
     job.edits.title = "Other";
     Run({"third.mp3"});
@@ -326,7 +326,60 @@ TEST_F(TagSaveTest, ANameTheFileSystemRefusesKeepsTheOldNameAndTheRunGoesOn)
     EXPECT_TRUE(std::filesystem::exists(Path("Fine.vqf")));
     EXPECT_EQ(tally.keptNames, 2);
     EXPECT_EQ(events.back(),
-              "status Finished. 2 files kept their old names: the new names are taken or cannot be made.");
+              "status Finished. 2 files kept their old names, the first: long.vqf (the new name cannot be made).");
+    EXPECT_EQ(KeptNamesList(tally), (std::vector<std::string>{Path("long.vqf") + ": the new name cannot be made",
+                                                              Path("nul.vqf") + ": the new name cannot be made"}));
+}
+
+TEST_F(TagSaveTest, ANameWithoutSongTextIsNeverGiven)
+{
+    // Untagged files would all be named " - .mp3" (or ".mp3" by the title
+    // alone): the first would lose its real name, the others clash. They keep
+    // their names and are counted as kept; one side of text is enough.
+    struct Case {
+        const char* what;
+        bool withArtist;
+        Id3Texts texts;  // title, artist, album, comment
+        const char* after;  // the name after the save
+        bool kept;
+    };
+    const Case cases[] = {
+        {"untagged, with the artist", true, {"", "", "", ""}, "a.mp3", true},
+        {"blank texts, with the artist", true, {"  ", " ", "", ""}, "a.mp3", true},
+        {"untagged, title only", false, {"", "", "", ""}, "a.mp3", true},
+        {"artist only, title only", false, {"", "Band", "", ""}, "a.mp3", true},
+        {"artist only, with the artist", true, {"", "Band", "", ""}, "Band - .mp3", false},
+        {"title only, with the artist", true, {"Song", "", "", ""}, " - Song.mp3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        WriteBytes(Path("a.mp3"), Mp3Bytes(300, c.texts));
+        job.rename.enabled = true;
+        job.rename.withArtist = c.withArtist;
+        Run({"a.mp3"});
+        EXPECT_EQ(Names(), std::vector<std::string>{c.after});
+        EXPECT_EQ(tally.keptNames, c.kept ? 1 : 0);
+        EXPECT_EQ(tally.renamed, c.kept ? 0 : 1);
+        EXPECT_EQ(tally.NamesChanged, !c.kept);
+        if (c.kept) {
+            EXPECT_EQ(results.back().rename.outcome, TRenameOutcome::NoSongText);
+            EXPECT_EQ(events.back(), std::string("status Finished. 1 file kept its old name: a.mp3 (") +
+                                         (c.withArtist ? "no artist or title" : "no title") + " to name it after).");
+        }
+        TChannelState channel;
+        EXPECT_EQ(PlanTagSave(Path(c.after), job.edits, job.rename, channel).noSongText, c.kept);
+    }
+
+    // A VQF header without texts: the same.
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    WriteBytes(Path("b.vqf"), VqfBytes(TitleAuthor("", "")));
+    job.rename.withArtist = true;
+    Run({"b.vqf"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"b.vqf"});
+    EXPECT_EQ(tally.keptNames, 1);
 }
 
 TEST_F(TagSaveTest, TrailingBlanksOfAnUnchangedVqfTitleStayInTheName)

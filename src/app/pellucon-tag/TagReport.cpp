@@ -167,7 +167,7 @@ std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage 
     return out + "}\n";
 }
 
-std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
+std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken, bool withArtist)
 {
     std::string out = ShownName(plan.path, page) + "\n";
     if (plan.type == TSongFileType::MP3) {
@@ -190,6 +190,9 @@ std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken)
     if (!plan.renameTarget.empty())
         AddLine(out, "Rename to",
                 ShownName(plan.renameTarget, page) + (nameTaken ? " (taken: the file would keep its name)" : ""));
+    else if (plan.noSongText)
+        AddLine(out, "Rename to",
+                "nothing: " + KeptNameReason(TRenameOutcome::NoSongText, withArtist) + " (the file would keep its name)");
     return out;
 }
 

@@ -19,7 +19,8 @@ std::string ShownText(const std::string& path, const TSongRead& song, TCodePage 
 std::string ShownJson(const std::string& path, const TSongRead& song, TCodePage page);
 
 // What saving would write into the file and where it would go; nameTaken:
-// another file has the new name, so the file would keep its own.
-std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken);
+// another file has the new name, so the file would keep its own; withArtist:
+// the rule names files after the artist too (the reason a name is kept).
+std::string DryRunText(const TTagSavePlan& plan, TCodePage page, bool nameTaken, bool withArtist);
 
 } // namespace pellucon

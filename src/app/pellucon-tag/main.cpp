@@ -155,7 +155,7 @@ int DryRun(const TTagCommand& command, const TTagEdits& edits, const TRenameRule
         try {
             const TTagSavePlan plan = PlanTagSave(path, edits, rule, channel);
             const bool taken = !plan.renameTarget.empty() && plan.renameTarget != path && Exists(plan.renameTarget);
-            Print((&path == &command.files.front() ? "" : "\n") + DryRunText(plan, page, taken));
+            Print((&path == &command.files.front() ? "" : "\n") + DryRunText(plan, page, taken, rule.withArtist));
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
                 Error(path, "would fail: File access denied", page);
@@ -187,6 +187,11 @@ int Save(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& 
                             IoErrorMessage(result.rename.error),
                   page);
             status = kExitError;
+        } else if (outcome == TRenameOutcome::NoSongText) {
+            // Not a failure: the file is written and keeps the name it has.
+            Error(result.path, "written, not renamed: " + KeptNameReason(outcome, rule.withArtist), page);
+            if (command.verbose)
+                Print("written " + ShownName(result.path, page) + "\n");
         } else if (command.verbose) {
             Print("written " + ShownName(result.path, page) + "\n");
             if (outcome == TRenameOutcome::Renamed)
