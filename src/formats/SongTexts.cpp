@@ -97,12 +97,19 @@ const char* TagOrderWord(TTagOrder order)
     return order == TTagOrder::Id3v1 ? "id3v1" : "id3v2";
 }
 
+std::vector<std::pair<std::string, TTagOrder>> TagOrderWords()
+{
+    std::vector<std::pair<std::string, TTagOrder>> words;
+    for (const TTagOrder order : {TTagOrder::Id3v2, TTagOrder::Id3v1})
+        words.emplace_back(TagOrderWord(order), order);
+    return words;
+}
+
 std::optional<TTagOrder> TagOrderFromWord(std::string_view word)
 {
-    if (word == "id3v2")
-        return TTagOrder::Id3v2;
-    if (word == "id3v1")
-        return TTagOrder::Id3v1;
+    for (const auto& [text, order] : TagOrderWords())
+        if (word == text)
+            return order;
     return std::nullopt;
 }
 

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pellucon {
 
@@ -55,6 +57,8 @@ inline constexpr TTagOrder kDefaultTagOrder = TTagOrder::Id3v2;
 // "id3v2" or "id3v1", as the setting and the command lines write it.
 const char* TagOrderWord(TTagOrder order);
 std::optional<TTagOrder> TagOrderFromWord(std::string_view word);
+// Each order with its word, the default first: the choices of --tag-order.
+std::vector<std::pair<std::string, TTagOrder>> TagOrderWords();
 
 // The four 30-byte fields of an ID3v1 tag, each trimmed.
 TSongTexts Id3v1SongTexts(const TId3v1Tag& tag);

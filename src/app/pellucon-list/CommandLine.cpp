@@ -46,7 +46,7 @@ const TOptionTable<TListCommand>& ListOptions()
          "the text list in code page 437), or auto: each text in\n"
          "1251 when it reads as Cyrillic, else in 1252 (the text\n"
          "list in code page 866)"},
-        {"--tag-order", "", Chooses(&C::tagOrder, {{"id3v2", TTagOrder::Id3v2}, {"id3v1", TTagOrder::Id3v1}}),
+        {"--tag-order", "", Chooses(&C::tagOrder, TagOrderWords()),
          "which tag's texts an MP3 file with both tags shows: each\n"
          "field from ID3v2 where that tag has it, or the ID3v1 tag's"},
         {"--keep-going", "", SetsTo(&C::keepGoing, true, A::BareWord),

@@ -92,7 +92,7 @@ const TOptionTable<TTagCommand>& TagOptions()
          "written in the page of its letters; default: the\n"
          "setting \"codepage\" of pellucon, else 1251",
          "\n"},
-        {"--tag-order", "", Chooses(&C::tagOrder, {{"id3v2", TTagOrder::Id3v2}, {"id3v1", TTagOrder::Id3v1}}),
+        {"--tag-order", "", Chooses(&C::tagOrder, TagOrderWords()),
          "which tag's texts are shown of an MP3 file with both:\n"
          "each field from ID3v2 where that tag has it, or the\n"
          "ID3v1 tag's; default: the setting \"tagorder\", else id3v2"},
