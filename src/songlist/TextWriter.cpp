@@ -4,6 +4,7 @@
 #include "text/DosCodePage.h"
 #include "text/NameDisplay.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace pellucon {
@@ -84,6 +85,32 @@ std::string ToDosText(std::string_view text, TCodePage page)
     return dos;
 }
 
+struct TRowWidths {
+    std::size_t gap = 2;                          // blanks between size and description
+    std::size_t description = kDescriptionWidth;
+    std::size_t timeBps = kTimeBpsWidth;          // the most of the time text shown
+};
+
+// A size wider than its 7 columns (10,000,000 bytes and more) takes the
+// second blank after it, then columns of the description; a time text wider
+// than its 17 ("[100:00,128kbit/s]") takes columns of the description too.
+// Rows whose texts fit keep the fixed columns; no row is wider than the page.
+TRowWidths RowWidths(std::size_t sizeLength, std::size_t timeLength)
+{
+    TRowWidths widths;
+    std::size_t over = sizeLength > kSizeWidth ? sizeLength - kSizeWidth : 0;
+    const std::size_t fromGap = std::min<std::size_t>(over, 1);
+    widths.gap -= fromGap;
+    over -= fromGap;
+    if (timeLength > kTimeBpsWidth)
+        over += timeLength - kTimeBpsWidth;
+    const std::size_t fromDescription = std::min(over, kDescriptionWidth);
+    widths.description -= fromDescription;
+    over -= fromDescription;
+    widths.timeBps = timeLength > over ? timeLength - over : 0;
+    return widths;
+}
+
 } // namespace
 
 void TEXTwrite(TRunState& state, TListFile& list, bool headers)
@@ -131,7 +158,6 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
         author.erase(author.find_last_not_of(' ') + 1);
         if (!headers)
             title = author + ": " + title;
-        FitTo(title, kDescriptionWidth);
         // A name longer than its field goes on a line of its own (cut to the
         // line's width), and the row's name field stays blank: no line is
         // wider than the page.
@@ -144,14 +170,19 @@ void TEXTwrite(TRunState& state, TListFile& list, bool headers)
         }
         FitTo(fileName, kFileNameWidth);
 
-        char size[16];
-        const auto sizeEnd = std::to_chars(size, size + sizeof size, record.FileSize()).ptr;
+        char sizeBytes[24];
+        const auto sizeEnd = std::to_chars(sizeBytes, sizeBytes + sizeof sizeBytes, record.FileSize()).ptr;
+        const std::string_view size(sizeBytes, static_cast<std::size_t>(sizeEnd - sizeBytes));
+        const std::string_view timeBps = record.Text(TSongField::TimeBps);
+        const TRowWidths widths = RowWidths(size.size(), timeBps.size());
+        FitTo(title, widths.description);
         out.Put(fileName);
-        PutRightAligned(out, std::string_view(size, static_cast<std::size_t>(sizeEnd - size)), kSizeWidth);
-        out.Put("  ");
+        PutRightAligned(out, size, kSizeWidth);
+        out.Put(std::string_view("  ", widths.gap));
         out.Put(title);
         out.Put(' ');
-        PutRightAligned(out, record.Text(TSongField::TimeBps), kTimeBpsWidth);
+        // Only a time text wider than the whole rest of the row is cut.
+        PutRightAligned(out, timeBps.substr(0, widths.timeBps), kTimeBpsWidth);
         out.Put(kLineEnd);
     }
     out.Close();

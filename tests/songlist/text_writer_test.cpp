@@ -135,12 +135,16 @@ TEST(TextWriter, SongLineColumns)
         std::string line;
     };
     const Case cases[] = {
-        // Eight digits shift the rest; a long name goes on a line of its own.
-        {{"", "x", "/m/A.MP3", 10000000}, Padded("A.MP3", 14) + "10000000  " + Padded("x", 38) + " [00:01,128kbit/s]"},
+        // A size of eight digits or more takes the second blank after it,
+        // then columns of the description; so does a time text over 17
+        // characters: the row stays 79 wide. A long name goes on a line of
+        // its own.
+        {{"", "x", "/m/A.MP3", 10000000}, Padded("A.MP3", 14) + "10000000 " + Padded("x", 38) + " [00:01,128kbit/s]"},
+        {{"", std::string(40, 't'), "/m/A.MP3", 1234567890, "[100:00,128kbit/s]"},
+         Padded("A.MP3", 14) + "1234567890 " + std::string(35, 't') + " [100:00,128kbit/s]"},
         {{"", "x", "/m/A Rather Long Name.mp3", 5},
          "A Rather Long Name.mp3\r\n" + Padded("", 14) + "      5  " + Padded("x", 38) + " [00:01,128kbit/s]"},
-        // 18 characters of time make the line 80 long; a short one is right-aligned.
-        {{"", "x", "/m/A.MP3", 5, "[100:00,128kbit/s]"}, Padded("A.MP3", 14) + "      5  " + Padded("x", 38) + " [100:00,128kbit/s]"},
+        {{"", "x", "/m/A.MP3", 5, "[100:00,128kbit/s]"}, Padded("A.MP3", 14) + "      5  " + Padded("x", 37) + " [100:00,128kbit/s]"},
         {{"", "x", "/m/A.MP3", 5, "[00:00,0kbit/s]"}, Padded("A.MP3", 14) + "      5  " + Padded("x", 38) + "   [00:00,0kbit/s]"},
         // The description is cut to 38; a name without a folder stays whole.
         {{"", std::string(40, 't'), "A.MP3", 0}, Padded("A.MP3", 14) + "      0  " + std::string(38, 't') + " [00:01,128kbit/s]"},
@@ -182,6 +186,9 @@ TEST(TextWriter, LongNamesGoOnALineOfTheirOwn)
             western += "Caf\xC3\xA9 M\xC3\xBCller ";
             songs.push_back({"Band " + std::to_string(words / 4), russian, "/m/" + russian + ".mp3", 7});
             songs.push_back({"Band " + std::to_string(words / 4), western, "/m/" + western + ".vqf", 9999999});
+            // Big files and songs over 100 minutes.
+            songs.push_back({"Band " + std::to_string(words / 4), western, "/m/w" + std::to_string(words) + ".mp3",
+                             int64_t{12345678} * words, words % 2 ? "[123:45,320kbit/s]" : "[00:01,128kbit/s]"});
         }
         for (const TCodePage page : {TCodePage::Cp1251, TCodePage::Cp1252}) {
             TRunState state;
