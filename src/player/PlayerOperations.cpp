@@ -1,6 +1,7 @@
 #include "player/PlayerOperations.h"
 
 #include "platform/DetachedProcess.h"
+#include "player/DesktopDefault.h"
 #include "player/OwnProgram.h"
 #include "player/PlayerPath.h"
 
@@ -10,6 +11,22 @@
 #include <utility>
 
 namespace pellucon {
+
+namespace {
+
+// xdg-open hands a song to the desktop's default application for its type,
+// which may be Pellucon's own entry (chosen once with "Open with").
+bool OpenerHandsToPellucon(const std::string& program, const std::string& song)
+{
+    const size_t slash = program.find_last_of('/');
+    if (song.empty() || program.substr(slash == std::string::npos ? 0 : slash + 1) != "xdg-open")
+        return false;
+    const std::string type = SongMimeType(song);
+    return !type.empty() &&
+           DefaultApplicationFor(type, [](const char* name) { return std::getenv(name); }) == "pellucon.desktop";
+}
+
+} // namespace
 
 PlayerOperations::PlayerOperations(PlayerLink& link, std::function<std::string()> playerPath)
     : link_(link)
@@ -63,7 +80,7 @@ PlayResult PlayerOperations::Play(const std::string& song)
     if (!argv)
         return {PlayStart::OpenQuote};
     const std::string program = FindProgramFile(argv->front(), std::getenv("PATH"));
-    if (!program.empty() && IsPelluconProgram(program))
+    if (!program.empty() && (IsPelluconProgram(program) || OpenerHandsToPellucon(program, song)))
         return {PlayStart::WouldStartItself};
     if (IsPlaying())
         Stop();

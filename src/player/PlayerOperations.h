@@ -49,8 +49,9 @@ public:
     // Stops a playing song (not a paused one), then starts the player path
     // with `song` as its last argument; an empty `song` adds none. The
     // program runs detached, and no shell takes part. A path that cannot
-    // be cut into words, or whose program is Pellucon, is refused before
-    // anything is stopped.
+    // be cut into words, or whose program is Pellucon (xdg-open too, when
+    // the desktop's default for the song's type is Pellucon's entry), is
+    // refused before anything is stopped.
     PlayResult Play(const std::string& song);
     // The gauge's reading, never waiting on the player: what the link last
     // heard of it (see PlayerLink::LatestProgress).

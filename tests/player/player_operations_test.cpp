@@ -1,3 +1,4 @@
+#include "player/DesktopDefault.h"
 #include "player/OwnProgram.h"
 #include "player/PlayerGauge.h"
 #include "player/PlayerOperations.h"
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <unistd.h>
 
 #include <optional>
@@ -141,6 +144,73 @@ TEST(OwnProgram, TheFileACommandStartsIsFoundAsTheStartFindsIt)
     EXPECT_FALSE(IsPelluconProgram(dir / "b/tool"));
     EXPECT_FALSE(IsPelluconProgram("/usr/bin/env"));
     EXPECT_TRUE(IsPelluconProgram("/proc/self/exe"));
+}
+
+// xdg-open takes the default application the mimeapps.list files name for
+// the song's type; Pellucon's own entry there would open another window.
+TEST(DesktopDefault, TheFirstInstalledEntryOfTheFirstListThatNamesTheType)
+{
+    test::TempDir dir;
+    const std::map<std::string, std::string> variables = {
+        {"HOME", dir / "home"},
+        {"XDG_CONFIG_DIRS", dir / "etc"},
+        {"XDG_DATA_DIRS", dir / "share"},
+        {"XDG_CURRENT_DESKTOP", "Odd:Other"},
+    };
+    const EnvironmentLookup environment = [&](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+    for (const char* entry : {"pellucon.desktop", "player.desktop"})
+        WriteBytes(dir / "share/applications/" + entry, "[Desktop Entry]\n");
+    WriteBytes(dir / "etc/mimeapps.list", "[Default Applications]\naudio/mpeg=player.desktop\naudio/x-vqf=player.desktop\n");
+    // The user's own list comes first: a removed entry in it is passed by,
+    // another group's key does not count.
+    WriteBytes(dir / "home/.config/mimeapps.list", "[Added Associations]\naudio/mpeg=pellucon.desktop\n"
+                                                   "[Default Applications]\r\n"
+                                                   "audio/x-vqf=gone.desktop;pellucon.desktop;\r\n");
+    EXPECT_EQ(DefaultApplicationFor("audio/x-vqf", environment), "pellucon.desktop");
+    EXPECT_EQ(DefaultApplicationFor("audio/mpeg", environment), "player.desktop");
+    EXPECT_EQ(DefaultApplicationFor("audio/flac", environment), "");
+    // The desktop's own list before the common one.
+    WriteBytes(dir / "home/.config/odd-mimeapps.list", "[Default Applications]\naudio/x-vqf=player.desktop\n");
+    EXPECT_EQ(DefaultApplicationFor("audio/x-vqf", environment), "player.desktop");
+
+    const struct {
+        const char* song;
+        const char* type;
+    } types[] = {{"/m/a.mp3", "audio/mpeg"}, {"/m/B.VQF", "audio/x-vqf"}, {"/m.mp3/song", ""}, {"/m/song", ""}};
+    for (const auto& t : types)
+        EXPECT_EQ(SongMimeType(t.song), t.type) << t.song;
+}
+
+TEST(PlayerOperations, XdgOpenThatWouldOpenPelluconIsRefused)
+{
+    test::TempDir dir;
+    WriteBytes(dir / "bin/xdg-open", "#!/bin/sh\ntouch \"$0.ran\"\n");
+    std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+    WriteBytes(dir / "data/applications/pellucon.desktop", "[Desktop Entry]\n");
+    WriteBytes(dir / "config/mimeapps.list", "[Default Applications]\naudio/x-vqf=pellucon.desktop\n");
+    const std::vector<std::pair<std::string, std::string>> settings = {
+        {"PATH", dir / "bin"}, {"XDG_CONFIG_HOME", dir / "config"}, {"XDG_DATA_HOME", dir / "data"},
+        {"XDG_CONFIG_DIRS", dir / "none"}, {"XDG_DATA_DIRS", dir / "none"}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const auto& [name, value] : settings) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    RecordingLink link;
+    PlayerOperations player(link, [] { return std::string("xdg-open"); });
+    EXPECT_EQ(player.Play("/music/a.vqf").start, PlayStart::WouldStartItself);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bin/xdg-open.ran"));
+    EXPECT_EQ(player.Play("/music/a.mp3").start, PlayStart::Started);  // another type's default
+    for (const auto& [name, value] : saved) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
 }
 
 // The gauge after Play: moved while playing, left while paused or unheard,
