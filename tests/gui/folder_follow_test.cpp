@@ -9,6 +9,7 @@
 #include "gui/WindowKeys.h"
 
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -72,6 +73,32 @@ private slots:
             QCOMPARE(changes.isEmpty(), !step.reported);
         }
         QVERIFY(place.errors.isEmpty());
+    }
+
+    // Many changes at once fill the list afresh: the selection, the current
+    // entry and the scroll position stay on the files that are still there.
+    void manyChangesAtOnceKeepTheSelection()
+    {
+        WindowPlace place;
+        for (int i = 0; i < 300; ++i)
+            WriteBytes(place.music() + "/song" + std::to_string(1000 + i) + ".mp3", "");
+        auto form = StartWindow();
+        auto* files = Control<TFileListBox>(*form, "FileListBox1");
+        files->Select("song1250.mp3");
+        files->item(260)->setSelected(true);
+        const int scrolled = files->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QSignalSpy changes(files, &TFileListBox::changed);
+        for (int i = 0; i < 100; ++i) {
+            std::filesystem::remove(place.music() + "/song" + std::to_string(1000 + i) + ".mp3");
+            WriteBytes(place.music() + "/new" + std::to_string(i) + ".mp3", "");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(files->nameAt(0), std::string("new0.mp3"), 3000);
+        QCOMPARE(files->count(), 300);
+        QCOMPARE(files->selectedNames(), (Names{"song1250.mp3", "song1260.mp3"}));
+        QCOMPARE(files->fileName(), place.music() + "/song1250.mp3");
+        QCOMPARE(files->verticalScrollBar()->value(), scrolled);
+        QVERIFY(changes.isEmpty());
     }
 
     // A big folder that goes on changing: it is read again a few times a
