@@ -2,6 +2,7 @@
 // The window program: create TForm1 in its design state, show it, run the
 // event loop until the window is closed.
 
+#include "gui/StartLocation.h"
 #include "player/PlayerLink.h"
 
 #include <memory>
@@ -10,7 +11,9 @@ class QApplication;
 
 namespace pellucon {
 
-// The window talks to the player through `playerLink`; none: no player.
-int RunMainWindow(QApplication& app, std::unique_ptr<PlayerLink> playerLink = nullptr);
+// The window talks to the player through `playerLink`; none: no player. It
+// opens at `start`, or in the current folder when that names none.
+int RunMainWindow(QApplication& app, std::unique_ptr<PlayerLink> playerLink = nullptr,
+                  const TStartLocation& start = {});
 
 } // namespace pellucon

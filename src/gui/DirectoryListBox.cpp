@@ -89,6 +89,13 @@ void TDirectoryListBox::setDirectory(const std::string& folder)
     emit changed();
 }
 
+void TDirectoryListBox::Reread()
+{
+    if (directory_.empty())
+        return;
+    Show(directory_, ListSubFolders(directory_));
+}
+
 void TDirectoryListBox::setDrive(const std::string& driveRoot)
 {
     if (!directory_.empty() && DriveRootOf(directory_) == driveRoot)

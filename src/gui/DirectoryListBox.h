@@ -30,6 +30,11 @@ public:
     // folder cannot be read; the list then keeps its old folder.
     void setDirectory(const std::string& folder);
 
+    // Lists the current folder's sub-folders again, without a change
+    // report. Raises EInOutError when the folder cannot be read; the list
+    // then stays as it was.
+    void Reread();
+
     // Moves to the folder last shown on that drive, or to its root.
     void setDrive(const std::string& driveRoot);
 

@@ -30,6 +30,17 @@ public:
 
     // Reads the folder again and reports a change.
     void Reread();
+    // Reads the folder again for what changed in it outside: the entries
+    // that are still there stay, with their selection, the current entry
+    // and the scroll position. A change is reported only when a selected
+    // or the current entry went, so that the tag editor is not shown
+    // afresh for a file that is still there. Raises EInOutError when the
+    // folder cannot be read; the list then stays as it was.
+    void Refresh();
+
+    // Makes the entry of that raw name the one selected and current;
+    // false when the list has none of that name.
+    bool Select(const std::string& name);
 
     // The code page names are shown in; the entries are shown again, the
     // selection and the raw names stay.
@@ -54,6 +65,12 @@ protected:
 
 private:
     void Fill(const std::vector<std::string>& names);
+    QListWidgetItem* MakeItem(const std::string& name) const;
+    // Brings the entries to `names` by taking out and putting in single
+    // entries; false (nothing done) when that would be slower than filling
+    // the list afresh. `lostSelection` tells whether a selected or the
+    // current entry was taken out.
+    bool Merge(const std::vector<std::string>& names, bool& lostSelection);
 
     std::string directory_;
     std::string mask_;

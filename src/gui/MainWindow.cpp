@@ -9,6 +9,7 @@
 #include "gui/DriveComboBox.h"
 #include "gui/ErrorBox.h"
 #include "gui/FileListBox.h"
+#include "gui/FolderFollower.h"
 #include "gui/PlayerHandlers.h"
 #include "gui/ProgressPainter.h"
 #include "gui/RadioGroup.h"
@@ -17,6 +18,7 @@
 #include "gui/TagOrderMenu.h"
 #include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
+#include "gui/WindowKeys.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 #include "settings/CodePageSetting.h"
@@ -156,6 +158,8 @@ void TForm1::ConnectHandlers()
     connect(saveSettingsButton, &QPushButton::clicked, this, &TForm1::SaveSettings);
     connect(restoreSettingsButton, &QPushButton::clicked, this, &TForm1::RestoreSettings);
     playerHandlers_ = new TPlayerHandlers(player_, *this);
+    new TFolderFollower(*fileList);
+    new TWindowKeys(*this);
 }
 
 template <class Body>
@@ -198,6 +202,7 @@ void TForm1::RunInitOnce()
         return;
     initRan_ = true;
     Init();
+    emit activated();
 }
 
 void TForm1::Init()

@@ -98,6 +98,8 @@ public:
 
 signals:
     void closed();
+    // The first activation's handler has run: the stored settings are in.
+    void activated();
 
 protected:
     void showEvent(QShowEvent* event) override;

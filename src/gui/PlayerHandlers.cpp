@@ -3,7 +3,6 @@
 #include "gui/FileListBox.h"
 #include "gui/FindControl.h"
 #include "player/PlayerOperations.h"
-#include "player/Progress.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -35,15 +34,18 @@ TPlayerHandlers::TPlayerHandlers(PlayerOperations& player, QWidget& form)
 
 void TPlayerHandlers::FileListBox1DblClick()
 {
-    const PlayStart start = player_.Play(c_.fileList->fileName());
-    // The window goes on either way; the status line says what did not start.
-    if (start != PlayStart::Started) {
-        startFailure_ = start == PlayStart::NoPlayerPath ? QStringLiteral("Cannot start: no player path")
-                                                         : QStringLiteral("Cannot start %1").arg(c_.playerPathEdit->text());
+    const PlayResult result = player_.Play(c_.fileList->fileName());
+    // The window goes on either way; the status line says what did not
+    // start, and the gauge shows nothing of a player that is not there.
+    if (result.start != PlayStart::Started) {
+        startFailure_ = QString::fromStdString(PlayResultText(result, c_.playerPathEdit->text().toStdString()));
         c_.statusLine->showMessage(startFailure_);
-    } else if (!startFailure_.isEmpty() && c_.statusLine->currentMessage() == startFailure_) {
-        c_.statusLine->clearMessage();
+        c_.progressGauge->hide();
+        return;
     }
+    if (!startFailure_.isEmpty() && c_.statusLine->currentMessage() == startFailure_)
+        c_.statusLine->clearMessage();
+    gauge_.Played(PlayerGauge::Clock::now());
     c_.progressGauge->show();
 }
 
@@ -62,10 +64,12 @@ void TPlayerHandlers::Timer1Timer()
 {
     // The window's thread never waits on the player here: the link answers
     // from the player's latest answer, nothing while it has none.
-    const auto progress = player_.LatestProgress();
-    if (!progress || progress->playing != 1)
-        return;
-    c_.progressGauge->setValue(ProgressPercent(progress->positionMs, progress->lengthSeconds));
+    const PlayerGauge::Step step = gauge_.Tick(player_.LatestProgress(), PlayerGauge::Clock::now());
+    switch (step.action) {
+    case PlayerGauge::Action::Leave: break;
+    case PlayerGauge::Action::Move: c_.progressGauge->setValue(step.percent); break;
+    case PlayerGauge::Action::Hide: c_.progressGauge->hide(); break;
+    }
 }
 
 } // namespace pellucon

@@ -3,6 +3,8 @@
 // click or Enter on the file list), Pause, Stop and the timer that moves the
 // gauge while a song plays.
 
+#include "player/PlayerGauge.h"
+
 #include <QObject>
 
 class QLineEdit;
@@ -25,11 +27,12 @@ public:
     TPlayerHandlers(PlayerOperations& player, QWidget& form);
 
     // Play (see PlayerOperations::Play) with the current file; the status
-    // line names a player that did not start.
+    // line names a player that did not start, and the gauge is hidden.
     void FileListBox1DblClick();
     void PauseClick();
     void StopClick();
-    // Moves the gauge to the player's latest progress while it plays.
+    // Moves the gauge to the player's latest progress while it plays, and
+    // hides it once the player stopped by itself or went away.
     void Timer1Timer();
 
 private:
@@ -48,6 +51,7 @@ private:
 
     PlayerOperations& player_;
     Controls c_;
+    PlayerGauge gauge_;
     QString startFailure_;  // what the status line says about the last failed start
 };
 

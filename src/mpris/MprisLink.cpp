@@ -159,6 +159,13 @@ int64_t MprisLink::LengthSeconds()
     return Property(QStringLiteral("Metadata"), mpris::LengthSecondsFrom).value_or(0);
 }
 
+bool MprisLink::IsHalted()
+{
+    if (player_.isEmpty())
+        return bus_.isConnected();
+    return Property(QStringLiteral("PlaybackStatus"), mpris::StatusFrom) == QLatin1String("Stopped");
+}
+
 void MprisLink::PressPause()
 {
     ForgetProgress();
@@ -204,8 +211,12 @@ void MprisLink::StartRefresh(const QString& hint)
     refresh_->epoch = epoch_;
     WhenAnswered(bus_.asyncCall(ListNamesCall(), kCallTimeoutMs), [this, hint](const QDBusMessage& names) {
         refresh_->player = ChoosePlayer(names, hint);
-        if (refresh_->player.isEmpty())
+        if (refresh_->player.isEmpty()) {
+            // No player on a bus that answered: the one that played is gone
+            // (or was passed over, not answering for a while).
+            refresh_->progress.halted = mpris::NamesFrom(names).has_value();
             return EndRefresh();
+        }
         WhenAnswered(bus_.asyncCall(PropertyCall(refresh_->player, QStringLiteral("PlaybackStatus")),
                                     kCallTimeoutMs),
                      [this](const QDBusMessage& reply) { RefreshStatus(reply); });
@@ -215,8 +226,11 @@ void MprisLink::StartRefresh(const QString& hint)
 void MprisLink::RefreshStatus(const QDBusMessage& reply)
 {
     const QString& player = refresh_->player;
-    if (Take(player, reply, mpris::StatusFrom) != QLatin1String("Playing"))
+    const auto status = Take(player, reply, mpris::StatusFrom);
+    if (status != QLatin1String("Playing")) {
+        refresh_->progress.halted = status == QLatin1String("Stopped");
         return EndRefresh();
+    }
     refresh_->progress.playing = 1;
     refresh_->awaited = 2;
     WhenAnswered(bus_.asyncCall(PropertyCall(player, QStringLiteral("Position")), kCallTimeoutMs),

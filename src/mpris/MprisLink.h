@@ -52,6 +52,7 @@ public:
     int32_t IsPlaying() override;
     int64_t PositionMs() override;
     int64_t LengthSeconds() override;
+    bool IsHalted() override;
     void PressPause() override;
     void PressStop() override;
     // Starts a refresh when none is under way.

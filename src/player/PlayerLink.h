@@ -14,6 +14,9 @@ struct PlayerProgress {
     int32_t playing = 0;       // as IsPlaying
     int64_t positionMs = 0;    // as PositionMs; asked only while playing
     int64_t lengthSeconds = 0; // as LengthSeconds; asked only while playing
+    // Nothing plays nor waits paused: the player says it stopped, or no
+    // player is there to ask. False when the link cannot tell.
+    bool halted = false;
     bool operator==(const PlayerProgress&) const = default;
 };
 
@@ -34,6 +37,10 @@ public:
     // The current song's length in whole seconds; -1 when the player does not know it.
     virtual int64_t LengthSeconds() = 0;
 
+    // Whether the player found is stopped, or none was found; false when the
+    // link cannot tell (a link without a way to ask never can).
+    virtual bool IsHalted() { return false; }
+
     // The player's pause button: pauses a playing song, resumes a paused one.
     virtual void PressPause() = 0;
     virtual void PressStop() = 0;
@@ -48,8 +55,11 @@ public:
         PlayerProgress progress;
         Find(nameHint);
         progress.playing = IsPlaying();
-        if (progress.playing != 1)
+        if (progress.playing != 1) {
+            Find(nameHint);
+            progress.halted = IsHalted();
             return progress;
+        }
         Find(nameHint);
         progress.positionMs = PositionMs();
         Find(nameHint);

@@ -15,9 +15,21 @@ namespace pellucon {
 // How Play ended.
 enum class PlayStart {
     Started,
-    NoPlayerPath,  // nothing started, and the player path is blank
-    Failed,        // nothing started: the path's program cannot be run, or a quote is left open
+    NoPlayerPath,      // nothing started, and the player path is blank
+    OpenQuote,         // nothing started: the player path leaves a quote open
+    CannotRun,         // nothing started: the path's program cannot be run (see PlayResult::error)
+    WouldStartItself,  // nothing started: the path's program is Pellucon
 };
+
+struct PlayResult {
+    PlayStart start = PlayStart::Started;
+    int error = 0;  // for CannotRun: the errno of the start
+    bool operator==(const PlayResult&) const = default;
+};
+
+// What the status line says of a Play that started nothing, with the player
+// path as the user set it; empty for one that started.
+std::string PlayResultText(const PlayResult& result, const std::string& playerPath);
 
 class PlayerOperations {
 public:
@@ -36,8 +48,11 @@ public:
     void Stop();
     // Stops a playing song (not a paused one), then starts the player path
     // with `song` as its last argument; an empty `song` adds none. The
-    // program runs detached, and no shell takes part.
-    PlayStart Play(const std::string& song);
+    // program runs detached, and no shell takes part. A path that cannot
+    // be cut into words, or whose program is Pellucon (xdg-open too, when
+    // the desktop's default for the song's type is Pellucon's entry), is
+    // refused before anything is stopped.
+    PlayResult Play(const std::string& song);
     // The gauge's reading, never waiting on the player: what the link last
     // heard of it (see PlayerLink::LatestProgress).
     std::optional<PlayerProgress> LatestProgress();

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +27,7 @@ const ProgramCase kPrograms[] = {
     {PELLUCON_LIST_PROGRAM, "pellucon-list", "Usage: pellucon-list [options] FOLDER\n"},
     {PELLUCON_TAG_PROGRAM, "pellucon-tag", "Usage: pellucon-tag [--json] FILE...\n"},
 #ifdef PELLUCON_WINDOW_PROGRAM
-    {PELLUCON_WINDOW_PROGRAM, "pellucon", "Usage: pellucon\n"},
+    {PELLUCON_WINDOW_PROGRAM, "pellucon", "Usage: pellucon [FOLDER | FILE]\n"},
 #endif
 };
 
@@ -123,20 +126,69 @@ TEST(Programs, WindowWithoutDisplaySaysHowToStart)
         << unreachable.err;
 }
 
-TEST(Programs, WindowRefusesArgumentsOfItsOwn)
+// A place that cannot be opened, a second one or an option Qt does not take
+// is a usage error before any window opens.
+TEST(Programs, WindowRefusesWhatItCannotOpen)
 {
     test::TempDir home;
     std::vector<std::string> env = NoDisplayEnvironment(home);
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    const test::ProgramResult r = test::RunProgram({PELLUCON_WINDOW_PROGRAM, "some-folder"}, env, home.path());
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("pellucon: unknown argument some-folder\nUsage: pellucon\n"), std::string::npos) << r.err;
-    // An argument that would steer the terminal is shown escaped.
-    const test::ProgramResult hostile =
-        test::RunProgram({PELLUCON_WINDOW_PROGRAM, "bad\x1B[31mred"}, env, home.path());
-    EXPECT_EQ(hostile.exitCode, 2);
-    EXPECT_NE(hostile.err.find("pellucon: unknown argument bad\\x1B[31mred\n"), std::string::npos) << hostile.err;
-    EXPECT_EQ(hostile.err.find('\x1B'), std::string::npos) << hostile.err;
+    ASSERT_EQ(::mkfifo((home / "pipe.mp3").c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"no-such-folder"}, "pellucon: no such folder or file: no-such-folder\n"},
+        {{"pipe.mp3"}, "pellucon: pipe.mp3 is neither a folder nor a file\n"},
+        {{"config", "config"}, "pellucon: only one FOLDER or FILE may be given\n"},
+        {{"--frobnicate"}, "pellucon: unknown argument --frobnicate\n"},
+        {{""}, "pellucon: FOLDER or FILE must not be empty\n"},
+        // A name that would steer the terminal is shown escaped.
+        {{"bad\x1B[31mred"}, "pellucon: no such folder or file: bad\\x1B[31mred\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {PELLUCON_WINDOW_PROGRAM};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::ProgramResult r = test::RunProgram(args, env, home.path());
+        EXPECT_EQ(r.exitCode, 2) << c.error;
+        EXPECT_NE(r.err.find(c.error + "Usage: pellucon [FOLDER | FILE]\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+    }
+}
+
+// A folder or a file that is there opens the window, Qt's own options
+// beside it: the program is still running when it is ended.
+TEST(Programs, WindowOpensAtAFolderOrAFile)
+{
+    test::TempDir home;
+    std::filesystem::create_directories(home / "music");
+    { std::ofstream(home / "music/song.mp3"); }
+    for (const std::string& place : std::vector<std::string>{"music", "music/song.mp3", home / "music"}) {
+        SCOPED_TRACE(place);
+        std::vector<std::string> args = {PELLUCON_WINDOW_PROGRAM, "-platform", "offscreen", place};
+        std::vector<std::string> env = NoDisplayEnvironment(home);
+        std::vector<char*> argv = test::ArgvPointers(args), envp = test::ArgvPointers(env);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null < 0 || ::chdir(home.path().c_str()) != 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0)
+                ::_exit(126);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 20 && ended == 0; ++i) {
+            ::usleep(50'000);
+            ended = ::waitpid(child, &status, WNOHANG);
+        }
+        EXPECT_EQ(ended, 0) << "ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (ended == 0) {
+            ::kill(child, SIGTERM);
+            ::waitpid(child, &status, 0);
+        }
+    }
 }
 #endif
 

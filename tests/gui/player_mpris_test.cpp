@@ -117,6 +117,39 @@ private slots:
         QVERIFY(place.errors.isEmpty());
     }
 
+    // The gauge Play showed goes when the player stops by itself (the song
+    // ended) and when it goes away, the window's own timer ticking.
+    void theGaugeGoesWhenThePlayerStopsOrLeaves_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("stops") << false;
+        QTest::newRow("leaves the bus") << true;
+    }
+    void theGaugeGoesWhenThePlayerStopsOrLeaves()
+    {
+        QFETCH(bool, leaves);
+        WindowPlace place;
+        WriteBytes(place.music() + "/song.mp3", "");
+        RecordingPlayer recorder(place.root());
+        auto fake = std::make_unique<FakePlayer>(QStringLiteral("rec"), QStringLiteral("Stopped"));
+        auto form = StartWindowWith(std::make_unique<MprisLink>(PrivateBusAddress()), recorder.Command());
+        auto* gauge = Control<QProgressBar>(*form, "Percents");
+        Click(*form, "Play");
+        QCOMPARE(recorder.Arguments(), Args{place.music() + "/song.mp3"});
+        fake->Set(QStringLiteral("Playing"), 178'000'000, 180'000'000);
+        QTRY_COMPARE_WITH_TIMEOUT(gauge->value(), 99, 5000);
+        QVERIFY(gauge->isVisible());
+        if (leaves)
+            fake.reset();
+        else
+            fake->Set(QStringLiteral("Stopped"), 0, 180'000'000);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!gauge->isVisible(), 5000);
+        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()) + " ms");
+        QVERIFY(place.errors.isEmpty());
+    }
+
     void aHungPlayerDoesNotHoldTheWindow()
     {
         WindowPlace place;

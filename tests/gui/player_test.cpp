@@ -10,8 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 using namespace pellucon;
 using namespace pellucon::test;
@@ -26,6 +29,7 @@ public:
     int32_t IsPlaying() override { calls << "IsPlaying"; return state == State::Playing ? 1 : 0; }
     int64_t PositionMs() override { calls << "PositionMs"; return positionMs; }
     int64_t LengthSeconds() override { calls << "LengthSeconds"; return lengthSeconds; }
+    bool IsHalted() override { return state == State::Stopped; }
     void PressPause() override
     {
         calls << "Pause";
@@ -143,23 +147,30 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("status");
-        QTest::newRow("missing") << "/no/such/player --x" << "Cannot start /no/such/player --x";
-        QTest::newRow("open quote") << "'/usr/bin/env" << "Cannot start '/usr/bin/env";
+        QTest::newRow("missing") << "/no/such/player --x" << "Cannot start /no/such/player --x: No such file or directory";
+        QTest::newRow("open quote") << "'/usr/bin/env" << "Cannot start '/usr/bin/env: a quote is left open";
         QTest::newRow("empty") << "  " << "Cannot start: no player path";
+        // This very program behind a link named like a player.
+        QTest::newRow("itself") << "SELF --enqueue" << "The player command would start Pellucon itself: SELF --enqueue";
     }
     void aPlayerThatCannotStartIsNamedInTheStatusLine()
     {
         QFETCH(QString, path);
         QFETCH(QString, status);
         WindowPlace place;
+        const QString self = QString::fromStdString(place.root() + "/player");
+        QVERIFY(::symlink("/proc/self/exe", self.toLocal8Bit().constData()) == 0);
+        path.replace(QStringLiteral("SELF"), self);
+        status.replace(QStringLiteral("SELF"), self);
         WriteBytes(place.music() + "/song.mp3", "");
         PlayerWindow w;
         w.SetPlayerPath(path.toStdString());
         w.Select("song.mp3");
+        w.gauge().show();
         Control<QPushButton>(*w.form, "Play")->click();
         auto* statusLine = Control<QStatusBar>(*w.form, "StatusBar1");
         QCOMPARE(statusLine->currentMessage(), status);
-        QVERIFY(w.gauge().isVisible());  // shown all the same
+        QVERIFY(!w.gauge().isVisible());  // no player: no progress to show
         QVERIFY(place.errors.isEmpty());
 
         // A start that works takes the notice away.
@@ -168,6 +179,35 @@ private slots:
         Control<QPushButton>(*w.form, "Play")->click();
         QCOMPARE(recorder.Arguments(), (Args{place.music() + "/song.mp3"}));
         QCOMPARE(statusLine->currentMessage(), QString());
+        QVERIFY(w.gauge().isVisible());
+    }
+
+    // Once the player has been heard playing, a stop of its own hides the
+    // gauge; a pause leaves it.
+    void theGaugeGoesWhenThePlayerStopsByItself()
+    {
+        WindowPlace place;
+        WriteBytes(place.music() + "/song.mp3", "");
+        RecordingPlayer recorder(place.root());
+        PlayerWindow w;
+        Control<QTimer>(*w.form, "Timer1")->stop();  // the test ticks it
+        w.SetPlayerPath(recorder.Command());
+        w.Select("song.mp3");
+        Control<QPushButton>(*w.form, "Play")->click();
+        QCOMPARE(recorder.Arguments(), (Args{place.music() + "/song.mp3"}));
+        w.form->playerHandlers().Timer1Timer();  // the player is not up yet
+        QVERIFY(w.gauge().isVisible());
+        w.link->state = ScriptedLink::State::Playing;
+        w.link->positionMs = 90000;
+        w.link->lengthSeconds = 180;
+        w.form->playerHandlers().Timer1Timer();
+        QCOMPARE(w.gauge().value(), 50);
+        w.link->state = ScriptedLink::State::Paused;
+        w.form->playerHandlers().Timer1Timer();
+        QVERIFY(w.gauge().isVisible());
+        w.link->state = ScriptedLink::State::Stopped;
+        w.form->playerHandlers().Timer1Timer();
+        QVERIFY(!w.gauge().isVisible());
     }
 
     void pauseLeavesTheGaugeAndStopHidesIt()

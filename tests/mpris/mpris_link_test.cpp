@@ -225,11 +225,15 @@ private slots:
         link.Find("mpv");
         link.PressStop();
         QCOMPARE(link.LatestProgress("mpv"), std::nullopt);
-        QVERIFY(ProgressComesTo(link, {0, 0, 0}));
+        QVERIFY(ProgressComesTo(link, {0, 0, 0, true}));  // stopped
+        link.Find("mpv");
+        QVERIFY(link.IsHalted());
         QVERIFY(QTest::qWaitFor([&] { return !link.refreshing(); }));
         fake.Calls();
         fake.Set(QStringLiteral("Paused"), 1'000'000, 2'000'000);
-        QVERIFY(ProgressComesTo(link, {0, 0, 0}));
+        QVERIFY(ProgressComesTo(link, {0, 0, 0, false}));  // paused: no halt
+        link.Find("mpv");
+        QVERIFY(!link.IsHalted());
         QVERIFY(QTest::qWaitFor([&] { return !link.refreshing(); }));
         QCOMPARE(fake.Calls().filter(QStringLiteral("Get Position")), QStringList());  // asked only while playing
     }

@@ -48,7 +48,9 @@ desktop)
   need desktop-file-validate desktop-file-utils
   entry="$source/share/pellucon.desktop"
   desktop-file-validate "$entry"
-  grep -qx 'Exec=pellucon' "$entry" || fail "the entry does not start pellucon"
+  grep -qx 'Exec=pellucon %f' "$entry" || fail "the entry does not start pellucon at a folder"
+  # Pellucon plays nothing: no song may be handed to it to be opened.
+  if grep -q '^MimeType=.*audio/' "$entry"; then fail "the entry claims audio types"; fi
   grep -qx 'Icon=pellucon' "$entry" || fail "the entry does not name the icon"
   ;;
 appstream)

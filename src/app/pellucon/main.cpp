@@ -2,6 +2,7 @@
 
 #include "WindowCommandLine.h"
 #include "gui/Application.h"
+#include "gui/StartLocation.h"
 #include "mpris/MprisLink.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
@@ -79,15 +80,21 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
 
-    // Qt took its own options (-platform, -style, ...); anything left is not ours.
-    if (const QStringList rest = app.arguments(); rest.size() > 1) {
+    // Qt took its own options (-platform, -style, ...) out of argv; what is
+    // left is the folder or file to open at, as the file system's bytes.
+    pellucon::TStartLocation start;
+    try {
+        if (const auto operand = pellucon::ReadWindowOperand(std::vector<std::string>(argv + 1, argv + argc))) {
+            const pellucon::TWindowStart place = pellucon::ResolveWindowStart(*operand);
+            start = {place.folder, place.fileName};
+        }
+    } catch (const pellucon::EUsageError& error) {
         // Shown with its control characters escaped: it reaches a terminal.
-        std::fprintf(stderr, "pellucon: unknown argument %s\n%s",
-                     pellucon::EscapeControls(rest.at(1).toUtf8().toStdString()).c_str(),
+        std::fprintf(stderr, "pellucon: %s\n%s", pellucon::EscapeControls(error.what()).c_str(),
                      pellucon::WindowUsageText().c_str());
         return kExitUsage;
     }
     // The player is reached over MPRIS on the session bus; without a bus
     // there is no player and the buttons reach nothing.
-    return pellucon::RunMainWindow(app, pellucon::MakeSessionPlayerLink());
+    return pellucon::RunMainWindow(app, pellucon::MakeSessionPlayerLink(), start);
 }
