@@ -91,21 +91,24 @@ QComboBox* MakeChoiceBox(QWidget* parent, const QString& name, const QStringList
     return box;
 }
 
-QPixmap DecorationPicture()
+// Drawn in device pixels, so that a scaled window shows it sharp.
+QPixmap DecorationPicture(qreal pixelRatio)
 {
-    QPixmap picture(97, 33);
+    QPixmap picture(QSize(97, 33) * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    const QRect area(0, 0, 97, 33);  // in the window's units
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 97, 33);
     gradient.setColorAt(0, QColor(20, 20, 110));
     gradient.setColorAt(1, QColor(0, 0, 0));
-    painter.fillRect(picture.rect(), gradient);
+    painter.fillRect(area, gradient);
     painter.setPen(QColor(255, 60, 60));
     QFont font = WindowFont();
     font.setBold(true);
     font.setItalic(true);
     font.setPixelSize(15);
     painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Pellucon"));
+    painter.drawText(area, Qt::AlignCenter, QStringLiteral("Pellucon"));
     return picture;
 }
 
@@ -250,7 +253,7 @@ void TForm1::CreateControls()
     playerPathEdit->setText(QString::fromStdString(initial.PathToWinamp));
     playerPathEdit->setCursorPosition(0);
     auto* picture = Place(new QLabel(this), "Image1", 510, 332, 97, 33);
-    picture->setPixmap(DecorationPicture());
+    picture->setPixmap(DecorationPicture(devicePixelRatioF()));
     auto* version = MakeLabel(this, "Label12", QStringLiteral("v1.3"), 442, 350, 60, 13);
     QFont bold = WindowFont();
     bold.setBold(true);
