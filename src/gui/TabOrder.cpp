@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace pellucon {
@@ -16,12 +17,12 @@ QStringList MakeOrder()
                          "Edit1", "Change1", "Edit2", "Change2", "Edit3", "Change3", "Edit4", "Change4",
                          "RichEdit1", "Change5", "Permission", "Edit5", "Change6", "Edit8", "Rename",
                          "flname", "decyr", "Save"};
-    for (const char* row : {"title", "song"}) {
-        const QString choice = QLatin1String(row) == QLatin1String("title") ? "tchoice" : "schoice";
+    // The header row, then the song row: fragment, field, ... fragment.
+    for (const auto& [fragment, field] : {std::pair{"title", "tchoice"}, std::pair{"song", "schoice"}}) {
         for (int i = 1; i <= 8; ++i) {
-            order << QStringLiteral("%1%2").arg(QLatin1String(row)).arg(i);
+            order << QStringLiteral("%1%2").arg(QLatin1String(fragment)).arg(i);
             if (i < 8)
-                order << QStringLiteral("%1%2").arg(choice).arg(i);
+                order << QStringLiteral("%1%2").arg(QLatin1String(field)).arg(i);
         }
     }
     order << "Mask" << "Format" << "headers" << "Sort" << "Fullname"
