@@ -10,9 +10,12 @@ void SetWindowColours(QWidget* window)
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        palette.setColor(QPalette::Disabled, role, kDisabledText);
+    // Fields and buttons grey their ground; captions stay on the black.
+    palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
     palette.setColor(QPalette::Disabled, QPalette::Base, kDisabledGround);
+    palette.setColor(QPalette::Disabled, QPalette::Button, kDisabledGround);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledCaption);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }

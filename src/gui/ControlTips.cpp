@@ -90,6 +90,14 @@ void SetControlTips(QWidget& form)
             control->setToolTip(QString::fromUtf8(tip));
 }
 
+QString ControlTip(const QString& objectName)
+{
+    for (const auto& [name, tip] : kTips)
+        if (objectName == QLatin1String(name))
+            return QString::fromUtf8(tip);
+    return {};
+}
+
 void FollowTemplateText(QLineEdit* edit, const QString& what)
 {
     auto update = [edit, what](const QString& text) { edit->setToolTip(PlainTextTip(what, text)); };

@@ -13,6 +13,10 @@ namespace pellucon {
 // Gives every control of the window its tooltip, found by object name.
 void SetControlTips(QWidget& form);
 
+// The tooltip of a control by object name, as plain text; empty for one
+// without (the template boxes, whose tooltips follow their texts).
+QString ControlTip(const QString& objectName);
+
 // The tooltip of a template box follows its text: what the box is for, then
 // the whole text, shown as typed (an HTML fragment is not rendered).
 void FollowTemplateText(QLineEdit* edit, const QString& what);

@@ -19,10 +19,12 @@
 #include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
 #include "gui/WindowKeys.h"
+#include "gui/WindowScaleMenu.h"
 #include "platform/IoError.h"
 #include "platform/Paths.h"
 #include "settings/CodePageSetting.h"
 #include "settings/TagOrderSetting.h"
+#include "settings/WindowScale.h"
 #include "settings/SettingsStore.h"
 #include "songlist/RunOptionsFromSettings.h"
 #include "songlist/SkippedFolders.h"
@@ -92,6 +94,10 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory make
     codePageMenu_ = new TTagCodePageMenu(*this, [this](TCodePage page) { CodePageChosen(page); });
     tagOrderMenu_ = new TTagOrderMenu(*codePageMenu_->menu(), [this](TTagOrder order) { TagOrderChosen(order); });
     tagOrderMenu_->setCurrent(kDefaultTagOrder);
+    // The scale is written the moment it is chosen: the next start reads it.
+    windowScaleMenu_ = new TWindowScaleMenu(*codePageMenu_->menu(), [this](const std::string& text) {
+        Guard([&] { Settings().WriteString(kSettingsSection, kWindowScaleSettingName, text); });
+    });
     SetErrorBoxCodePage(codePage_);
 }
 

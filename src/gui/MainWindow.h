@@ -35,6 +35,7 @@ class TTagHandlers;
 class TRadioGroup;
 class TTagCodePageMenu;
 class TTagOrderMenu;
+class TWindowScaleMenu;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -69,7 +70,7 @@ public:
     // Sets one control to a stored value, by the rule on changes made by the
     // program: a value that differs runs the control's handler.
     void ApplySetting(const SettingDef& def, const SettingValue& value);
-    // The 38 control values as they stand.
+    // The 39 control values as they stand.
     StoredSettings CaptureSettings() const;
 
     // The code page of tag texts: shown and saved in it, and listed by
@@ -134,6 +135,7 @@ private:
     TCodePage codePage_ = kDefaultCodePage;
     TTagCodePageMenu* codePageMenu_ = nullptr;
     TTagOrderMenu* tagOrderMenu_ = nullptr;
+    TWindowScaleMenu* windowScaleMenu_ = nullptr;
     std::string startFolder_;
     bool shownOnce_ = false;
     bool initRan_ = false;

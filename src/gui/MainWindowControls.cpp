@@ -4,6 +4,9 @@
 
 #include "gui/MainWindow.h"
 
+#include "gui/AccessibleComboBox.h"
+#include "gui/AccessibleNames.h"
+#include "gui/ChoiceBox.h"
 #include "gui/ChoiceBoxStyle.h"
 #include "gui/ControlColours.h"
 #include "gui/ControlTips.h"
@@ -12,6 +15,7 @@
 #include "gui/DriveComboBox.h"
 #include "gui/FileListBox.h"
 #include "gui/RadioGroup.h"
+#include "gui/TabOrder.h"
 #include "gui/WindowFonts.h"
 
 #include <QCheckBox>
@@ -71,7 +75,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int 
 
 QComboBox* MakeChoiceBox(QWidget* parent, const QString& name, const QStringList& items, int x, int y)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new TChoiceBox(parent);
     box->setObjectName(name);
     box->setGeometry(x, y, 49, 21);
     box->setEditable(true);
@@ -87,21 +91,24 @@ QComboBox* MakeChoiceBox(QWidget* parent, const QString& name, const QStringList
     return box;
 }
 
-QPixmap DecorationPicture()
+// Drawn in device pixels, so that a scaled window shows it sharp.
+QPixmap DecorationPicture(qreal pixelRatio)
 {
-    QPixmap picture(97, 33);
+    QPixmap picture(QSize(97, 33) * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    const QRect area(0, 0, 97, 33);  // in the window's units
     QPainter painter(&picture);
     QLinearGradient gradient(0, 0, 97, 33);
     gradient.setColorAt(0, QColor(20, 20, 110));
     gradient.setColorAt(1, QColor(0, 0, 0));
-    painter.fillRect(picture.rect(), gradient);
+    painter.fillRect(area, gradient);
     painter.setPen(QColor(255, 60, 60));
     QFont font = WindowFont();
     font.setBold(true);
     font.setItalic(true);
     font.setPixelSize(15);
     painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Pellucon"));
+    painter.drawText(area, Qt::AlignCenter, QStringLiteral("Pellucon"));
     return picture;
 }
 
@@ -109,6 +116,8 @@ QPixmap DecorationPicture()
 
 void TForm1::CreateControls()
 {
+    // Before the first box is made: Qt keeps the reading it first makes of a control.
+    InstallAccessibleComboBoxes();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pellucon v1.3"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -129,16 +138,24 @@ void TForm1::CreateControls()
 
     // Top right: the tag editor.
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    MakeLabel(this, "Label2", QStringLiteral("Title"), 340, 19, 55, 13, right);
-    MakeLabel(this, "Label3", QStringLiteral("Author"), 340, 36, 55, 13, right);
-    MakeLabel(this, "Label4", QStringLiteral("Album"), 340, 53, 55, 13, right);
-    MakeLabel(this, "Label5", QStringLiteral("Copyright"), 340, 70, 55, 13, right);
-    MakeLabel(this, "Label6", QStringLiteral("Comment"), 340, 88, 55, 13, right);
+    // Each label is its field's buddy: Alt and the underlined letter reach
+    // the field, and a screen reader names the field after it. The letters
+    // are unique in the window.
+    auto* titleLabel = MakeLabel(this, "Label2", QStringLiteral("Tit&le"), 340, 19, 55, 13, right);
+    auto* authorLabel = MakeLabel(this, "Label3", QStringLiteral("&Author"), 340, 36, 55, 13, right);
+    auto* albumLabel = MakeLabel(this, "Label4", QStringLiteral("Alb&um"), 340, 53, 55, 13, right);
+    auto* copyrightLabel = MakeLabel(this, "Label5", QStringLiteral("C&opyright"), 340, 70, 55, 13, right);
+    auto* commentLabel = MakeLabel(this, "Label6", QStringLiteral("Comm&ent"), 340, 88, 55, 13, right);
     titleEdit = MakeEdit(this, "Edit1", 400, 17, 161, 17, false);
     authorEdit = MakeEdit(this, "Edit2", 400, 34, 161, 17, false);
     albumEdit = MakeEdit(this, "Edit3", 400, 51, 161, 17, false);
     copyrightEdit = MakeEdit(this, "Edit4", 400, 69, 161, 17, false);
     commentEdit = MakeEdit(this, "RichEdit1", 400, 87, 161, 18, false);
+    titleLabel->setBuddy(titleEdit);
+    authorLabel->setBuddy(authorEdit);
+    albumLabel->setBuddy(albumEdit);
+    copyrightLabel->setBuddy(copyrightEdit);
+    commentLabel->setBuddy(commentEdit);
     MakeLabel(this, "Label7", QStringLiteral("Change"), 563, 2, 44, 13);
     const std::array<int, 6> changeRows = {17, 34, 52, 69, 88, 108};
     for (size_t i = 0; i < changeBoxes.size(); ++i) {
@@ -151,8 +168,9 @@ void TForm1::CreateControls()
     proposedNameEdit = MakeEdit(this, "Edit8", 351, 126, 170, 21, false);
     renameBox = MakeCheckBox(this, "Rename", QStringLiteral("Rename file"), 527, 129, 80);
     composeNameBox = MakeCheckBox(this, "flname", QString(), 351, 152, 15, initial.flname);
-    MakeLabel(this, "Label8", QStringLiteral("Compose filename of\nartist and song name"), 367, 148, 108, 28,
-              Qt::AlignLeft | Qt::AlignTop);
+    MakeLabel(this, "Label8", QStringLiteral("Compose file&name of\nartist and song name"), 367, 148, 108, 28,
+              Qt::AlignLeft | Qt::AlignTop)
+        ->setBuddy(composeNameBox);
     decodeCyrillicBox = MakeCheckBox(this, "decyr", QStringLiteral("Decode Cyrillic"), 476, 153, 93, initial.cyrillic);
     saveButton = MakeButton(this, "Save", QStringLiteral("Save"), 568, 168, 37, 17);
     saveButton->setEnabled(false);
@@ -229,12 +247,13 @@ void TForm1::CreateControls()
     progressGauge->hide();
 
     // Bottom: the player path, the decoration, the status line.
-    MakeLabel(this, "Label11", QStringLiteral("Player"), 7, 343, 80, 13);
+    auto* playerLabel = MakeLabel(this, "Label11", QStringLiteral("Pla&yer"), 7, 343, 80, 13);
     playerPathEdit = MakeEdit(this, "Edit6", 88, 340, 169, 21);
+    playerLabel->setBuddy(playerPathEdit);
     playerPathEdit->setText(QString::fromStdString(initial.PathToWinamp));
     playerPathEdit->setCursorPosition(0);
     auto* picture = Place(new QLabel(this), "Image1", 510, 332, 97, 33);
-    picture->setPixmap(DecorationPicture());
+    picture->setPixmap(DecorationPicture(devicePixelRatioF()));
     auto* version = MakeLabel(this, "Label12", QStringLiteral("v1.3"), 442, 350, 60, 13);
     QFont bold = WindowFont();
     bold.setBold(true);
@@ -265,6 +284,8 @@ void TForm1::CreateControls()
         }
     }
     SetControlTips(*this);
+    SetAccessibleNames(*this);
+    SetTabOrder(*this);
 }
 
 } // namespace pellucon

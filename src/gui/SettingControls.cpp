@@ -2,6 +2,7 @@
 
 #include "gui/ControlText.h"
 #include "gui/RadioGroup.h"
+#include "gui/WindowScaleMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +25,9 @@ Control* Find(const QWidget& window, const SettingDef& def)
     return control;
 }
 
-// A text value is shown in an edit field (a fragment, the player) or in the
-// edit line of a choice box (a field choice).
+// A text value is shown in an edit field (a fragment, the player), in the
+// edit line of a choice box (a field choice) or, for the window scale, by the
+// checked item of its menu.
 QComboBox* ChoiceBoxOf(const QWidget& window, const SettingDef& def)
 {
     return window.findChild<QComboBox*>(QString::fromLatin1(def.control));
@@ -52,7 +54,9 @@ void ApplySettingControl(QWidget& window, const SettingDef& def, const SettingVa
         Find<TRadioGroup>(window, def)->setItemIndex(std::get<int32_t>(value));
         return;
     case SettingKind::String:
-        if (QComboBox* box = ChoiceBoxOf(window, def))
+        if (auto* menu = window.findChild<TWindowScaleMenu*>(QString::fromLatin1(def.control)))
+            menu->setCurrentText(std::get<std::string>(value));
+        else if (QComboBox* box = ChoiceBoxOf(window, def))
             SetText(box, std::get<std::string>(value));
         else
             SetText(Find<QLineEdit>(window, def), std::get<std::string>(value));
@@ -72,7 +76,9 @@ StoredSettings CaptureSettingControls(const QWidget& window)
             def.Set(values, static_cast<int32_t>(Find<TRadioGroup>(window, def)->itemIndex()));
             break;
         case SettingKind::String:
-            if (const QComboBox* box = ChoiceBoxOf(window, def))
+            if (const auto* menu = window.findChild<const TWindowScaleMenu*>(QString::fromLatin1(def.control)))
+                def.Set(values, menu->currentText());
+            else if (const QComboBox* box = ChoiceBoxOf(window, def))
                 def.Set(values, box->currentText().toStdString());
             else
                 def.Set(values, Text(Find<QLineEdit>(window, def)));

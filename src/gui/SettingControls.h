@@ -12,7 +12,7 @@ namespace pellucon {
 // value that differs runs the control's handler, the same value runs nothing.
 void ApplySettingControl(QWidget& window, const SettingDef& def, const SettingValue& value);
 
-// The 38 values as the controls show them.
+// The 39 values as the controls show them.
 StoredSettings CaptureSettingControls(const QWidget& window);
 
 } // namespace pellucon

@@ -1,6 +1,7 @@
 #include "settings/SettingDefs.h"
 
 #include "settings/StoredSettings.h"
+#include "settings/WindowScale.h"
 
 #include <stdexcept>
 #include <type_traits>
@@ -106,6 +107,8 @@ const std::array<SettingDef, kSettingCount>& SettingDefs()
         Field<&S::headers>("headers", true, "headers"),
         Field<&S::sort>("sort", true, "Sort"),
         Field<&S::fullname>("fullname", false, "Fullname"),
+        // Read again at the next start, before the window is made.
+        Field<&S::scale>(kWindowScaleSettingName, "1", "WindowScaleMenu"),
     }};
     return defs;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The 38 stored values that mirror controls of the window, one row each in
+// The 39 stored values that mirror controls of the window, one row each in
 // load order: the value's name in the settings file, its kind, its built-in
 // default, the member of StoredSettings that holds it and the object name of
-// the window's control that shows it. Everything that goes over all of them
+// the window's control that shows it (for the window scale, its menu). Everything that goes over all of them
 // (the store's reads and writes, the defaults, the window's apply and
 // capture) walks this table.
 
@@ -35,9 +35,9 @@ struct SettingDef {
     void Set(StoredSettings& values, const SettingValue& value) const;
 };
 
-inline constexpr int kSettingCount = 38;
+inline constexpr int kSettingCount = 39;
 
-// All 38 in load order ("flname", "cyrillic", "PathToWinamp", "song1" ... "fullname").
+// All 39 in load order ("flname", "cyrillic", "PathToWinamp", "song1" ... "fullname", "scale").
 const std::array<SettingDef, kSettingCount>& SettingDefs();
 
 // The row of the value stored as `name`; std::out_of_range for a name no row has.

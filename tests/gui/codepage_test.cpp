@@ -85,9 +85,10 @@ void CodePageTest::rightClickOnTheWindowOffersThePages()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(label, &event);
     QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 3);
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Tag code page"));
     QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Tag order"));
+    QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Window scale"));
     const QList<QAction*> pages = menu->actions().at(0)->menu()->actions();
     QCOMPARE(pages.size(), 3);
     QCOMPARE(pages.at(0)->text(), QStringLiteral("Windows-1251 (Cyrillic)"));

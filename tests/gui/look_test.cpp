@@ -125,7 +125,7 @@ void LookTest::everyCaptionFits()
     for (QLabel* label : form->findChildren<QLabel*>()) {
         if (label->text().isEmpty())
             continue;
-        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        const QStringList lines = Caption(label->text()).split(QLatin1Char('\n'));
         const QFontMetrics metrics = label->fontMetrics();
         for (const QString& line : lines)
             QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),

@@ -208,7 +208,7 @@ void OptionsTest::restoreDefaultThenSave()
 
     Control<QPushButton>(*form, "Button1")->click();
     const auto values = StoredValues(place.settingsFile());
-    QCOMPARE(values.size(), size_t(39));
+    QCOMPARE(values.size(), size_t(40));
     QCOMPARE(values.at("cyrillic"), std::string("1"));
     QCOMPARE(values.at("song3"), StoredSettings::BuiltInDefaults().song[2]);
     QVERIFY(place.errors.isEmpty());

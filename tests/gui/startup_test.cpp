@@ -102,13 +102,13 @@ void StartupTest::designLayout_data()
     row("Label1", "QLabel", "kbps", {320, 160, -1, -1});
     row("title1", "QLineEdit", "<td colspan=4 bgcolor=\"#ffebcd\"><font face=\"helvetica,arial\" size=2>",
         {8, 187, 33, -1});
-    row("tchoice1", "QComboBox", "author", {40, 187, 49, -1});
-    row("tchoice7", "QComboBox", "none", {520, 187, 49, -1});
+    row("tchoice1", "pellucon::TChoiceBox", "author", {40, 187, 49, -1});
+    row("tchoice7", "pellucon::TChoiceBox", "none", {520, 187, 49, -1});
     row("title8", "QLineEdit", "", {568, 187, 33, -1});
     row("song1", "QLineEdit", "<td align=\"right\"><font face=\"helvetica,arial\" size=2>", {8, 219, 33, -1});
-    row("schoice1", "QComboBox", "number", {40, 219, 49, -1});
+    row("schoice1", "pellucon::TChoiceBox", "number", {40, 219, 49, -1});
     row("song2", "QLineEdit", ".</td><td><a href = \"", {88, 219, 33, -1});
-    row("schoice7", "QComboBox", "filesize", {520, 219, 49, -1});
+    row("schoice7", "pellucon::TChoiceBox", "filesize", {520, 219, 49, -1});
     row("song8", "QLineEdit", "</a></td>", {568, 219, 33, -1});
     row("Mask", "pellucon::TRadioGroup", "", {8, 240, 169, 73});
     row("Format", "pellucon::TRadioGroup", "", {192, 240, 161, 49});
@@ -122,7 +122,7 @@ void StartupTest::designLayout_data()
     row("Pause", "QPushButton", "Pause", {429, 272, -1, -1});
     row("Stop", "QPushButton", "Stop", {475, 272, -1, -1});
     row("Percents", "QProgressBar", "", {360, 301, 241, 13});
-    row("Label11", "QLabel", "Player", {7, 343, -1, -1});
+    row("Label11", "QLabel", "Pla&yer", {7, 343, -1, -1});
     row("Edit6", "QLineEdit", "xdg-open", {88, 340, 169, -1});
     row("StatusBar1", "QStatusBar", "", {0, 367, 609, 19});
 }
@@ -193,11 +193,11 @@ void StartupTest::firstRunStoresThenSecondRunLoads()
         CheckInitialState(*form, place);
     }
     const auto values = StoredValues(place.settingsFile());
-    QCOMPARE(values.size(), size_t(39));
+    QCOMPARE(values.size(), size_t(40));
     const std::map<std::string, std::string> expected = {
         {"created", "1"}, {"flname", "0"}, {"cyrillic", "0"}, {"PathToWinamp", "xdg-open"},
         {"mask", "2"}, {"format", "0"}, {"headers", "1"}, {"sort", "1"}, {"fullname", "0"},
-        {"song7", "\">"}, {"schoice1", "number"}, {"tchoice2", "none"}, {"title3", ""},
+        {"song7", "\">"}, {"schoice1", "number"}, {"tchoice2", "none"}, {"title3", ""}, {"scale", "1"},
     };
     for (const auto& [name, text] : expected)
         QVERIFY2(values.at(name) == text, name.c_str());

@@ -1,4 +1,4 @@
-// The 38 control values: defaults, the first-run file, the round trip, the
+// The 39 control values: defaults, the first-run file, the round trip, the
 // load that applies each value as it is read, and a writer killed mid-write.
 
 #include "settings/SettingsStore.h"
@@ -135,6 +135,7 @@ format=0
 headers=1
 sort=1
 fullname=0
+scale=1
 )");
     EXPECT_EQ(ReadStoredSettings(store), StoredSettings::WindowInitial());
 
@@ -158,13 +159,14 @@ TEST_F(StoredSettingsTest, RoundTripKeepsValuesAndForeignLines)
     s.headers = false;
     s.sort = false;
     s.fullname = true;
+    s.scale = "1.5";
 
     WriteBytes(path, "; my notes\r\n[Settings]\r\nwindow=left\r\nsong1=old\r\n[Tools]\r\nx=1\r\n");
     StoreSettings(store, s);
     EXPECT_EQ(ReadStoredSettings(store), s);
     const std::string text = ReadBytes(path);
     EXPECT_EQ(text.rfind("; my notes\r\n[Settings]\r\nwindow=left\r\nsong1=ssss", 0), 0u);
-    EXPECT_NE(text.find("fullname=1\r\n[Tools]\r\nx=1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("fullname=1\r\nscale=1.5\r\n[Tools]\r\nx=1\r\n"), std::string::npos);
     EXPECT_NE(text.find("mask=-1\r\n"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include "WindowCommandLine.h"
 #include "gui/Application.h"
 #include "gui/StartLocation.h"
+#include "gui/WindowScaleStart.h"
 #include "mpris/MprisLink.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/StandardDescriptors.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    // The window scale is Qt's scale factor, which must be set before the application is made.
+    pellucon::SetStoredWindowScale();
     const QtMessageHandler previous = qInstallMessageHandler(NoPlatformHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
