@@ -15,6 +15,7 @@
 #include "gui/SettingControls.h"
 #include "gui/TagCodePageMenu.h"
 #include "gui/TagOrderMenu.h"
+#include "gui/UndoLastSave.h"
 #include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
 #include "platform/IoError.h"
@@ -90,6 +91,7 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory make
     codePageMenu_ = new TTagCodePageMenu(*this, [this](TCodePage page) { CodePageChosen(page); });
     tagOrderMenu_ = new TTagOrderMenu(*codePageMenu_->menu(), [this](TTagOrder order) { TagOrderChosen(order); });
     tagOrderMenu_->setCurrent(kDefaultTagOrder);
+    undoLastSave_ = new TUndoLastSave(*this, *codePageMenu_->menu(), [this] { return codePage_; });
     SetErrorBoxCodePage(codePage_);
 }
 

@@ -35,6 +35,7 @@ class TTagHandlers;
 class TRadioGroup;
 class TTagCodePageMenu;
 class TTagOrderMenu;
+class TUndoLastSave;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -132,6 +133,7 @@ private:
     TCodePage codePage_ = kDefaultCodePage;
     TTagCodePageMenu* codePageMenu_ = nullptr;
     TTagOrderMenu* tagOrderMenu_ = nullptr;
+    TUndoLastSave* undoLastSave_ = nullptr;
     std::string startFolder_;
     bool shownOnce_ = false;
     bool initRan_ = false;
