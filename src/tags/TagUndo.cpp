@@ -48,8 +48,12 @@ std::optional<TFileState> StateOf(const File& file, const TJournalEntry& entry)
 {
     const int64_t size = file.size();
     const uint64_t middle = static_cast<uint64_t>(entry.MiddleLength());
-    // Left by the save first: a save that wrote what was there counts as reached.
+    // A region the save wrote the same bytes into tells nothing: it counts as old.
+    const bool headWritten = !(entry.newHead == TWrittenBytes::Of(entry.oldHead));
+    const bool tailWritten = !(entry.newTail == TWrittenBytes::Of(entry.oldTail));
     for (const auto& [headNew, tailNew] : {std::pair{true, true}, {false, true}, {true, false}, {false, false}}) {
+        if ((headNew && !headWritten) || (tailNew && !tailWritten))
+            continue;
         TFileState state{headNew, tailNew, size, headNew ? entry.newHead.length : entry.oldHead.size(),
                          tailNew ? entry.newTail.length : entry.oldTail.size()};
         const uint64_t whole = static_cast<uint64_t>(size);
