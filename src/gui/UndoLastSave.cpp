@@ -40,26 +40,27 @@ void TUndoLastSave::UndoClick()
     TUndoReport report;
     if (!ShowingErrors([&] { report = UndoLastSave(DefaultSaveJournalPath(), false); }))
         return;
+    if (!report.nothingToUndo) {
+        // The current file under the name it has now; the list read again
+        // shows it again, its tags too.
+        std::string shown = current;
+        for (const TUndoFileResult& file : report.files)
+            if (file.renamedBack && file.foundAt == current)
+                shown = file.oldPath;
+        ShowingErrors([&] { fileList->Reread(); });
+        for (int row = 0; row < fileList->count(); ++row) {
+            if (!shown.empty() && JoinPath(fileList->directory(), fileList->nameAt(row)) == shown) {
+                fileList->setCurrentRow(row);
+                break;
+            }
+        }
+    }
+    // Last: showing a file's tags names them on the status line.
     statusLine->showMessage(ToQString(ShownName(UndoStatus(report), page)));
     QStringList named;
     for (const std::string& line : UndoNamedFiles(report))
         named << ToQString(ShownName(line, page));
     statusLine->setToolTip(named.join(QLatin1Char('\n')));
-    if (report.nothingToUndo)
-        return;
-
-    // The current file under the name it has now.
-    std::string shown = current;
-    for (const TUndoFileResult& file : report.files)
-        if (file.renamedBack && file.foundAt == current)
-            shown = file.oldPath;
-    ShowingErrors([&] { fileList->Reread(); });
-    for (int row = 0; row < fileList->count(); ++row) {
-        if (!shown.empty() && JoinPath(fileList->directory(), fileList->nameAt(row)) == shown) {
-            fileList->setCurrentRow(row);
-            break;
-        }
-    }
 }
 
 } // namespace pellucon
