@@ -86,7 +86,12 @@ TEST_F(PelluconTagUndoTest, AFileChangedSinceTheSaveIsNamedAndLeftAlone)
     Put(Case("v1.mp3"));
     Put(Case("both.mp3"));
     const std::string before = test::ReadBytes(music + "/both.mp3");
+    // Neither a dry run of the save nor a misspelt undo leaves or spends a record.
+    ASSERT_EQ(Run({"--dry-run", "--title", "Tune", "v1.mp3", "both.mp3"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(Journal()));
     ASSERT_EQ(Run({"--title", "Tune", "v1.mp3", "both.mp3"}).exitCode, 0);
+    EXPECT_EQ(Run({"--undo", "v1.mp3"}).exitCode, 2);
+    EXPECT_EQ(Run({"--undo", "--title", "X"}).exitCode, 2);
     // Another program changes the genre byte of one of them.
     std::string changed = test::ReadBytes(music + "/v1.mp3");
     changed.back() = '\x07';
