@@ -252,6 +252,11 @@ void RewriteInPlace(File& song, const std::string& header)
 
 } // namespace
 
+std::string RenderVqfHeader(const TVqfHeader& asRead, const TVqfHeader& toWrite)
+{
+    return BuildHeader(asRead, toWrite, VqfHeaderLength(toWrite));
+}
+
 TVqfHeader ReadVqfHeader(const File& file)
 {
     return ReadVqfHeader(TFileBytes(file, file.size(), kHeaderBlock));

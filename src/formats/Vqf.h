@@ -38,6 +38,10 @@ TVqfHeader ReadVqfHeader(const TFileBytes& bytes);
 // 36 plus, for every text chunk, 8 plus its text length.
 int64_t VqfHeaderLength(const TVqfHeader& header);
 
+// The header bytes RewriteVqfHeader writes: VqfHeaderLength(toWrite) + 4
+// bytes from offset 0, over the first VqfHeaderLength(asRead) + 4 of the file.
+std::string RenderVqfHeader(const TVqfHeader& asRead, const TVqfHeader& toWrite);
+
 using VqfProgress = std::function<void(int percent)>;
 
 // Writes toWrite's texts and flags, the channel of toWrite.ChannelByte (1

@@ -16,6 +16,7 @@
 #include "gui/SettingControls.h"
 #include "gui/TagCodePageMenu.h"
 #include "gui/TagOrderMenu.h"
+#include "gui/UndoLastSave.h"
 #include "gui/TagHandlers.h"
 #include "gui/TimerHold.h"
 #include "gui/WindowKeys.h"
@@ -98,6 +99,7 @@ TForm1::TForm1(std::unique_ptr<PlayerLink> playerLink, SettingsStoreFactory make
     windowScaleMenu_ = new TWindowScaleMenu(*codePageMenu_->menu(), [this](const std::string& text) {
         Guard([&] { Settings().WriteString(kSettingsSection, kWindowScaleSettingName, text); });
     });
+    undoLastSave_ = new TUndoLastSave(*this, *codePageMenu_->menu(), [this] { return codePage_; });
     SetErrorBoxCodePage(codePage_);
 }
 

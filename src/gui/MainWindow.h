@@ -36,6 +36,7 @@ class TRadioGroup;
 class TTagCodePageMenu;
 class TTagOrderMenu;
 class TWindowScaleMenu;
+class TUndoLastSave;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -136,6 +137,7 @@ private:
     TTagCodePageMenu* codePageMenu_ = nullptr;
     TTagOrderMenu* tagOrderMenu_ = nullptr;
     TWindowScaleMenu* windowScaleMenu_ = nullptr;
+    TUndoLastSave* undoLastSave_ = nullptr;
     std::string startFolder_;
     bool shownOnce_ = false;
     bool initRan_ = false;

@@ -9,6 +9,7 @@
 #include "gui/ProgressPainter.h"
 #include "gui/TimerHold.h"
 #include "player/PlayerOperations.h"
+#include "tags/SaveJournal.h"
 #include "text/NameDisplay.h"
 
 #include <stdexcept>
@@ -224,7 +225,10 @@ void TTagHandlers::SaveAllClick()
     job.channel = model_.Channel();
 
     TTagSaveTally tally;
-    ShowingErrors([&] { RunTagSave(job, WindowCallbacks(painter), tally); });
+    ShowingErrors([&] {
+        job.journal = DefaultSaveJournalPath();
+        RunTagSave(job, WindowCallbacks(painter), tally);
+    });
     painter.Flush();
     // The status line names the first kept file; its tooltip names them all.
     QStringList kept;

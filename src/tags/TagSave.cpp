@@ -1,10 +1,13 @@
 #include "tags/TagSave.h"
 
 #include "formats/Id3v2Write.h"
+#include "tags/SaveJournal.h"
 #include "text/Utf8.h"
 #include "platform/File.h"
 #include "platform/IoError.h"
 #include "platform/WritableFile.h"
+
+#include <exception>
 
 
 namespace pellucon {
@@ -154,6 +157,70 @@ TTagSavePlan PlanVqf(const std::string& path, const File& file, const TTagEdits&
     return plan;
 }
 
+std::string ReadBytesAt(const File& file, int64_t offset, std::size_t length)
+{
+    std::string bytes(length, '\0');
+    file.readAt(offset, bytes.data(), bytes.size());
+    return bytes;
+}
+
+void VqfRegions(const File& file, const TTagSavePlan& plan, TSaveRegions& regions)
+{
+    regions.oldSize = file.size();
+    regions.oldHead = ReadBytesAt(file, 0, static_cast<std::size_t>(VqfHeaderLength(plan.asRead) + 4));
+    regions.newHead = RenderVqfHeader(plan.asRead, plan.toWrite);
+    regions.newSize = regions.oldSize - static_cast<int64_t>(regions.oldHead.size()) +
+                      static_cast<int64_t>(regions.newHead.size());
+}
+
+// The same steps as the save, in its order: ID3v1 written over its old bytes
+// or appended, then the ID3v2 tag over its old space or in front of the rest.
+void Mp3Regions(const File& file, const TTagSavePlan& plan, const std::optional<TId3v2Tag>& v2, uint64_t v2Size,
+                const TId3v2Edits& v2Edits, TSaveRegions& regions)
+{
+    regions.oldSize = file.size();
+    const std::string v1(reinterpret_cast<const char*>(plan.tag.bytes.data()), plan.tag.bytes.size());
+    regions.newTail = v1;
+    if (plan.tagFound)
+        regions.oldTail = ReadBytesAt(file, regions.oldSize - 128, 128);
+    const uint64_t oldHeadLength = plan.id3v2.written ? v2Size : 0;
+    if (plan.id3v2.written) {
+        TId3v2Tag tag;
+        if (v2)
+            tag = *v2;
+        else
+            tag.header.major = 4;
+        const std::string frames = EditId3v2Frames(tag, v2Edits);
+        const uint64_t space = v2Size > kId3v2HeaderSize ? v2Size - kId3v2HeaderSize : 0;
+        regions.newHead = plan.id3v2.throughCopy
+                              ? RenderId3v2Tag(tag.header.major, frames, kId3v2GrowPadding)
+                              : RenderId3v2Tag(tag.header.major, frames, static_cast<std::size_t>(space - frames.size()));
+    }
+    if (oldHeadLength + regions.oldTail.size() <= static_cast<uint64_t>(regions.oldSize)) {
+        regions.oldHead = ReadBytesAt(file, 0, static_cast<std::size_t>(oldHeadLength));
+        regions.newSize = regions.oldSize - static_cast<int64_t>(oldHeadLength) -
+                          static_cast<int64_t>(regions.oldTail.size()) +
+                          static_cast<int64_t>(regions.newHead.size() + regions.newTail.size());
+        return;
+    }
+    // The ID3v1 tag lies in the ID3v2 tag's space: the whole file is the head.
+    std::string whole = ReadBytesAt(file, 0, static_cast<std::size_t>(regions.oldSize));
+    std::string after = whole;
+    if (plan.tagFound)
+        after.replace(after.size() - 128, 128, v1);
+    else
+        after += v1;
+    if (plan.id3v2.throughCopy)
+        after = regions.newHead + after.substr(static_cast<std::size_t>(oldHeadLength));
+    else
+        after.replace(0, regions.newHead.size(), regions.newHead);
+    regions.oldHead = std::move(whole);
+    regions.newHead = std::move(after);
+    regions.oldTail.clear();
+    regions.newTail.clear();
+    regions.newSize = static_cast<int64_t>(regions.newHead.size());
+}
+
 } // namespace
 
 void TChannelState::Update(uint8_t channelByte)
@@ -165,11 +232,16 @@ void TChannelState::Update(uint8_t channelByte)
 }
 
 TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
-                         TChannelState& channel)
+                         TChannelState& channel, TSaveRegions* regions)
 {
     const TSongFileType type = SongFileType(path);
-    if (type == TSongFileType::VQF)
-        return PlanVqf(path, File::OpenRead(path), edits, rule, channel, nullptr);
+    if (type == TSongFileType::VQF) {
+        const File file = File::OpenRead(path);
+        TTagSavePlan plan = PlanVqf(path, file, edits, rule, channel, nullptr);
+        if (regions)
+            VqfRegions(file, plan, *regions);
+        return plan;
+    }
     TTagSavePlan plan;
     plan.path = path;
     plan.type = type;
@@ -177,18 +249,17 @@ TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const 
         return plan;
     TId3v1Tag found;
     uint64_t v2Size = 0;
-    std::optional<TId3v2Tag> v2;
-    {
-        const File file = File::OpenRead(path);
-        v2 = ReadId3v2TagForEdit(file, &v2Size);
-        plan.tagFound = ReadId3v1Tag(file, file.size(), found);
-    }
+    const File file = File::OpenRead(path);
+    const std::optional<TId3v2Tag> v2 = ReadId3v2TagForEdit(file, &v2Size);
+    plan.tagFound = ReadId3v1Tag(file, file.size(), found);
     plan.tag = MergeId3v1Edits(plan.tagFound ? &found : nullptr, Id3v1EditsOf(edits));
     TId3v2Edits v2Edits = Id3v2EditsOf(edits, rule.codePage);
     if (!v2 && edits.addId3v2)
         v2Edits = NewId3v2Texts(plan.tag, std::move(v2Edits), rule.codePage);
     plan.id3v2 = PlanId3v2Write(v2, v2Size, v2Edits, edits.addId3v2);
     SetMp3Names(plan, v2, v2Edits, v2 || edits.addId3v2, rule);
+    if (regions)
+        Mp3Regions(file, plan, v2, v2Size, v2Edits, *regions);
     return plan;
 }
 
@@ -246,6 +317,35 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
     return result;
 }
 
+namespace {
+
+// Plans the files in order (the channel going on from file to file as in
+// the run) and records what puts each back. A file that cannot be planned
+// stops the journal there: answers how many files it holds, and in stop the
+// error that the run then raises when it comes to that file.
+std::size_t WriteSaveJournal(const TTagSaveJob& job, std::exception_ptr& stop)
+{
+    TSaveJournalWriter journal(job.journal);
+    TChannelState channel = job.channel;
+    std::size_t planned = 0;
+    for (; planned < job.paths.size(); ++planned) {
+        const std::string& path = job.paths[planned];
+        try {
+            TSaveRegions regions;
+            const TTagSavePlan plan = PlanTagSave(path, job.edits, job.rename, channel, &regions);
+            if (plan.type != TSongFileType::Neither)
+                journal.Add(JournalEntryOf(path, plan.renameTarget, plan.type, regions));
+        } catch (const std::exception&) {
+            stop = std::current_exception();
+            break;
+        }
+    }
+    journal.Commit();
+    return planned;
+}
+
+} // namespace
+
 void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTagSaveTally& tally)
 {
     tally = TTagSaveTally{};
@@ -253,9 +353,16 @@ void RunTagSave(const TTagSaveJob& job, const TTagSaveCallbacks& callbacks, TTag
     tally.withArtist = job.rename.withArtist;
     if (callbacks.gaugeVisible)
         callbacks.gaugeVisible(true);
+    std::exception_ptr stop;
+    const std::size_t count = job.journal.empty() ? job.paths.size() : WriteSaveJournal(job, stop);
     // A failure flushes what was written before it (the destructor).
     TPendingFlushes pending;
-    for (const std::string& path : job.paths) {
+    for (std::size_t i = 0; i < job.paths.size(); ++i) {
+        if (i == count) {
+            pending.FlushAll();
+            std::rethrow_exception(stop);
+        }
+        const std::string& path = job.paths[i];
         const TFileSaveResult result = SaveTagFile(path, job.edits, job.rename, tally.channel, callbacks, &pending);
         if (result.saved)
             ++tally.saved;

@@ -18,6 +18,7 @@
 #include "formats/Id3v1.h"
 #include "formats/Id3v2Write.h"
 #include "formats/Vqf.h"
+#include "tags/SaveRegions.h"
 #include "tags/SongRename.h"
 #include "tags/TagEdits.h"
 
@@ -64,8 +65,9 @@ struct TChannelState {
 };
 
 // Reads the file (without write access) and answers what a save would do.
+// With regions, also the bytes the save would write and those they replace.
 TTagSavePlan PlanTagSave(const std::string& path, const TTagEdits& edits, const TRenameRule& rule,
-                         TChannelState& channel);
+                         TChannelState& channel, TSaveRegions* regions = nullptr);
 
 struct TFileSaveResult {
     std::string path;       // as given
@@ -96,6 +98,8 @@ TFileSaveResult SaveTagFile(const std::string& path, const TTagEdits& edits, con
 
 struct TTagSaveJob {
     std::vector<std::string> paths;  // in list order
+    // Where the record that undoes the save goes (SaveJournal); empty: none.
+    std::string journal;
     TTagEdits edits;
     TRenameRule rename;
     TChannelState channel;           // as the window shows it when the run starts
@@ -117,6 +121,9 @@ struct TTagSaveTally {
     TChannelState channel;
 };
 
+// With a journal, every path is planned first and the journal of what puts
+// each file back is written and flushed before the first file is touched; a
+// file that cannot be planned ends the run there, as its save would.
 // Gauge shown, every path saved in order (the flushes of ID3v2 tags written
 // in place waited for together, before the run ends), gauge hidden,
 // FinishedStatus. The

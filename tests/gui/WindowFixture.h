@@ -46,8 +46,8 @@ inline void FailOnWidgetsLeftBehind()
 inline void CheckWidgetsAtTheEnd() { qAddPostRoutine(FailOnWidgetsLeftBehind); }
 Q_COREAPP_STARTUP_FUNCTION(CheckWidgetsAtTheEnd)
 
-// A temporary home for one test: settings below config/, the window started
-// in music/. Restores the working folder afterwards.
+// A temporary home for one test: settings below config/, the record of the
+// last save below state/, the window started in music/. Restores the working folder afterwards.
 class WindowPlace {
 public:
     WindowPlace()
@@ -56,6 +56,7 @@ public:
         std::filesystem::create_directories(root_ / "music");
         oldFolder_ = std::filesystem::current_path().string();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root_ / "config"));
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(root_ / "state"));
         if (::chdir(music().c_str()) != 0)
             throw std::runtime_error("chdir failed");
         SetErrorPresenter([this](const QString& message) { errors.append(message); });

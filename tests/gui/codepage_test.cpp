@@ -85,10 +85,13 @@ void CodePageTest::rightClickOnTheWindowOffersThePages()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(label, &event);
     QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-    QCOMPARE(menu->actions().size(), 3);
+    QCOMPARE(menu->actions().size(), 5);
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Tag code page"));
     QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Tag order"));
     QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Window scale"));
+    QVERIFY(menu->actions().at(3)->isSeparator());
+    QCOMPARE(menu->actions().at(4)->text(), QStringLiteral("Undo last save"));
+    QCOMPARE(menu->actions().at(4)->shortcut(), QKeySequence(QKeySequence::Undo));
     const QList<QAction*> pages = menu->actions().at(0)->menu()->actions();
     QCOMPARE(pages.size(), 3);
     QCOMPARE(pages.at(0)->text(), QStringLiteral("Windows-1251 (Cyrillic)"));

@@ -84,6 +84,11 @@ const TOptionTable<TTagCommand>& TagOptions()
         {"--decode-cyrillic", "", SetsTo(&C::decodeCyrillic, true),
          "with --rename: Cyrillic letters spelled in Latin ones"},
         {"--dry-run", "-n", SetsTo(&C::dryRun, true), "show what would be written and renamed; touch nothing"},
+        {"--undo", "", SetsTo(&C::undo, true),
+         "put back what the last save (of pellucon-tag or the\n"
+         "window) changed: each file still as that save left it\n"
+         "gets its old bytes and name; a file changed since is\n"
+         "named and left alone; takes no FILE"},
         {"--verbose", "-v", SetsTo(&C::verbose, true), "name each file written and renamed"},
         {"--codepage", "", Chooses(&C::codePage, CodePageWords()),
          "code page of the tag texts: Windows-1251 (Cyrillic)\n"
@@ -117,6 +122,13 @@ TTagCommand ParseTagCommandLine(const std::vector<std::string>& args)
     }
     if (command.help || command.version)
         return command;
+    if (command.undo) {
+        if (!command.files.empty())
+            throw EUsageError("--undo takes no FILE: it puts back the files of the last save");
+        if (command.Writes() || command.json)
+            throw EUsageError("--undo goes with --dry-run and --verbose alone");
+        return command;
+    }
     if (command.files.empty())
         throw EUsageError("no FILE given");
     if (command.fileText && command.noFileText)
@@ -136,6 +148,7 @@ std::string TagUsageText()
     return "Usage: pellucon-tag [--json] FILE...\n"
            "       pellucon-tag [field options] [--rename [--title-only] [--decode-cyrillic]]\n"
            "                    [--dry-run] FILE...\n"
+           "       pellucon-tag --undo [--dry-run]\n"
            "Shows or edits the ID3v1 and ID3v2 tags of MP3 files and the header texts of VQF\n"
            "files.\n"
            "\n"
@@ -143,9 +156,11 @@ std::string TagUsageText()
            "\n"
            "Texts on the command line are UTF-8; a character the code page lacks is refused.\n"
            "The files are written in the order given; the first failure ends the run, and\n"
-           "the files before it stay written.\n"
+           "the files before it stay written. Each save first records what puts its files\n"
+           "back, in $XDG_STATE_HOME/pellucon/ (default ~/.local/state/pellucon/), for\n"
+           "--undo; the next save replaces the record.\n"
            "Exit status: 0 done, 1 error (the message names the file; also when a name was\n"
-           "taken), 2 bad command line.\n";
+           "taken, or a file to undo changed since the save), 2 bad command line.\n";
 }
 
 std::string TagVersionText() { return std::string("pellucon-tag ") + PELLUCON_VERSION + "\n"; }

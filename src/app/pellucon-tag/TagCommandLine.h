@@ -29,6 +29,7 @@ struct TTagCommand {
     bool titleOnly = false;
     bool decodeCyrillic = false;
     bool dryRun = false;
+    bool undo = false;                     // put back what the last save changed
     bool json = false;
     bool verbose = false;
     bool help = false;

@@ -12,7 +12,9 @@
 #include "settings/TagOrderSetting.h"
 #include "settings/SettingsStore.h"
 #include "tags/FieldCheck.h"
+#include "tags/SaveJournal.h"
 #include "tags/TagSave.h"
+#include "tags/TagUndo.h"
 #include "tags/TagView.h"
 #include "text/CodePage.h"
 #include "text/ControlEscape.h"
@@ -175,6 +177,7 @@ int Save(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& 
     job.paths = command.files;
     job.edits = edits;
     job.rename = rule;
+    job.journal = DefaultSaveJournalPath();
     int status = 0;
     TTagSaveCallbacks callbacks;
     callbacks.fileSaved = [&](const TFileSaveResult& result) {
@@ -209,6 +212,46 @@ int Save(const TTagCommand& command, const TTagEdits& edits, const TRenameRule& 
     return status;
 }
 
+// One line a file: what was put back (standard output), or which file was
+// left alone or failed, and why (standard error).
+int Undo(const TTagCommand& command, TCodePage page)
+{
+    std::string journal;
+    TUndoReport report;
+    try {
+        journal = DefaultSaveJournalPath();
+        report = UndoLastSave(journal, command.dryRun);
+    } catch (const EInOutError& error) {
+        Error(error.path().empty() ? journal : error.path(), error.what(), page);
+        return kExitError;
+    }
+    if (report.nothingToUndo) {
+        Print("Nothing to undo.\n");
+        return 0;
+    }
+    const std::string would = command.dryRun ? "would put back " : "put back ";
+    for (const TUndoFileResult& file : report.files) {
+        switch (file.outcome) {
+        case TUndoOutcome::PutBack:
+            Print(would + (file.renamedBack ? ShownName(file.foundAt, page) + " -> " : std::string()) +
+                  ShownName(file.oldPath, page) + "\n");
+            break;
+        case TUndoOutcome::NotReached:
+            Print("unchanged " + ShownName(file.oldPath, page) + ": the save had not written it\n");
+            break;
+        case TUndoOutcome::OldNameTaken:
+            Error(file.foundAt, (command.dryRun ? "would be put back, but " : "put back, but ") + UndoReason(file),
+                  page);
+            break;
+        case TUndoOutcome::ChangedSince:
+        case TUndoOutcome::Failed:
+            Error(file.foundAt.empty() ? file.oldPath : file.foundAt, UndoReason(file), page);
+            break;
+        }
+    }
+    return report.AllWell() ? 0 : kExitError;
+}
+
 int Run(const TTagCommand& command)
 {
     TCodePage page = command.codePage.value_or(kDefaultCodePage);
@@ -225,6 +268,9 @@ int Run(const TTagCommand& command)
             return kExitError;
         }
     }
+
+    if (command.undo)
+        return Undo(command, page);
 
     bool anyMp3 = false;
     for (const std::string& path : command.files) {
