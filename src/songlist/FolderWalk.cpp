@@ -2,6 +2,8 @@
 
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
+#include "platform/IoRing.h"
+#include "songlist/BatchedProbe.h"
 #include "songlist/ReadAheadPool.h"
 #include "songlist/ReadSong.h"
 #include "songlist/SongProbe.h"
@@ -200,7 +202,7 @@ void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const 
 // done. A batch is handed out when it is full, or when the run needs it.
 class TReadAhead {
 public:
-    explicit TReadAhead(int jobs) : pool_(jobs) {}
+    explicit TReadAhead(int jobs) : ring_(RingReadsWanted()), pool_(jobs) {}
 
     // Queues the probe of a song step, in walk order.
     void Add(const TWalkStep& step)
@@ -234,7 +236,16 @@ private:
         for (const TWalkStep* step : batch_)
             steps.push_back(*step);
         batch_.clear();
-        pool_.Submit([steps = std::move(steps)] {
+        pool_.Submit([steps = std::move(steps), ring = ring_] {
+            // The thread's ring where there is one: the batch's opens and
+            // reads are in flight together.
+            if (TIoRing* const io = ring ? TIoRing::OfThisThread() : nullptr) {
+                std::vector<TProbeRequest> requests;
+                requests.reserve(steps.size());
+                for (const TWalkStep& step : steps)
+                    requests.push_back({step.type, step.folder.get(), &step.entry});
+                return ProbeBatch(requests, *io);
+            }
             std::vector<TSongProbe> probes;
             probes.reserve(steps.size());
             for (const TWalkStep& step : steps)
@@ -243,6 +254,7 @@ private:
         });
     }
 
+    bool ring_;  // batches go through io_uring where the thread has a ring
     TReadAheadPool pool_;
     std::vector<const TWalkStep*> batch_;  // steps of the window, not handed out yet
     std::vector<TSongProbe> results_;
