@@ -4,6 +4,7 @@
 #include "platform/FolderListing.h"
 #include "platform/IoRing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -41,7 +42,9 @@ bool RingReadsWanted()
     return off == nullptr || *off == '\0';
 }
 
-std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring)
+namespace {
+
+void ProbeRound(std::span<const TProbeRequest> requests, TIoRing& ring, std::vector<TSongProbe>& probes)
 {
     const std::size_t n = requests.size();
     std::vector<TOpened> opened(n);
@@ -102,8 +105,6 @@ std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoR
     }
     ring.ReadAll(reads);
 
-    std::vector<TSongProbe> probes;
-    probes.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         const TProbeRequest& request = requests[k];
         TOpened& song = opened[k];
@@ -126,6 +127,17 @@ std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoR
             },
             head, tail));
     }
+}
+
+} // namespace
+
+std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring, std::size_t mostOpen)
+{
+    std::vector<TSongProbe> probes;
+    probes.reserve(requests.size());
+    const std::size_t round = mostOpen == 0 ? 1 : mostOpen;
+    for (std::size_t from = 0; from < requests.size(); from += round)
+        ProbeRound(requests.subspan(from, std::min(round, requests.size() - from)), ring, probes);
     return probes;
 }
 

@@ -22,7 +22,10 @@ struct TProbeRequest {
     const TFolderEntry* entry = nullptr;
 };
 
-std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring);
+// At most mostOpen songs are open at once (the batch goes in rounds of that
+// many), so that the files in flight fit the room the run keeps for them.
+std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring,
+                                   std::size_t mostOpen);
 
 // Whether runs may read through io_uring: not when PELLUCON_NO_IO_URING is
 // set (non-empty), which makes a run take the plain reads, as on a system

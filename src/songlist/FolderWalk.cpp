@@ -9,9 +9,11 @@
 #include "songlist/SongProbe.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sys/resource.h>
 #include <system_error>
 #include <vector>
@@ -189,22 +191,40 @@ void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongP
         callbacks.status(state.StatusPath);
 }
 
+// The probe of a step that is no song to read.
+const TSongProbe kNoProbe{};
+
 void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks)
 {
     TWalkStep step;
     TSongRecord record;
-    while (cursor.Next(step))
-        Take(state, list, step, step.folder ? Probe(step) : TSongProbe{}, callbacks, record);
+    while (cursor.Next(step)) {
+        if (step.folder)
+            Take(state, list, step, Probe(step), callbacks, record);
+        else
+            Take(state, list, step, kNoProbe, callbacks, record);
+    }
 }
 
 // The walk runs ahead of the run by a window of steps; the pool probes the
 // songs among them in batches while the run takes the oldest step, its probe
 // done. A batch is handed out when it is full, or when the run needs it.
+// The jobs read the steps where they wait in the window, uncopied: the
+// window is a member declared before the pool, so the pool (which ends its
+// running jobs) goes first however the run ends, and a step leaves the
+// window only after its batch's job is done (its probe taken).
 class TReadAhead {
 public:
-    explicit TReadAhead(int jobs) : ring_(RingReadsWanted()), pool_(jobs) {}
+    explicit TReadAhead(int jobs)
+        : ring_(RingReadsWanted()), mostOpen_(RingFilesEach(jobs)), pool_(jobs)
+    {
+    }
 
-    // Queues the probe of a song step, in walk order.
+    // Steps stay where they are while they wait (a deque does not move its
+    // elements when it grows at one end and shrinks at the other).
+    std::deque<TWalkStep>& Window() { return window_; }
+
+    // Queues the probe of a song step of the window, in walk order.
     void Add(const TWalkStep& step)
     {
         batch_.push_back(&step);
@@ -212,8 +232,9 @@ public:
             Flush();
     }
 
-    // The probe of the oldest song step not taken yet.
-    TSongProbe Take()
+    // The probe of the oldest song step not taken yet; it stays valid until
+    // the next call.
+    const TSongProbe& Take()
     {
         if (next_ == results_.size()) {
             if (pool_.Pending() == 0)
@@ -221,40 +242,47 @@ public:
             results_ = pool_.TakeNext();
             next_ = 0;
         }
-        return std::move(results_[next_++]);
+        return results_[next_++];
     }
 
 private:
-    // Enough files for a thread to wake for, few enough that the window
-    // holds a batch for every thread.
-    static constexpr std::size_t kBatch = 16;
+    // Enough files for a thread to wake for (each wake-up costs the run's
+    // thread a system call), few enough that the window holds a batch for
+    // every thread.
+    static constexpr std::size_t kBatch = 32;
 
     void Flush()
     {
-        std::vector<TWalkStep> steps;
-        steps.reserve(batch_.size());
-        for (const TWalkStep* step : batch_)
-            steps.push_back(*step);
-        batch_.clear();
-        pool_.Submit([steps = std::move(steps), ring = ring_] {
+        pool_.Submit([steps = std::move(batch_), ring = ring_, mostOpen = mostOpen_] {
             // The thread's ring where there is one: the batch's opens and
             // reads are in flight together.
             if (TIoRing* const io = ring ? TIoRing::OfThisThread() : nullptr) {
-                std::vector<TProbeRequest> requests;
-                requests.reserve(steps.size());
-                for (const TWalkStep& step : steps)
-                    requests.push_back({step.type, step.folder.get(), &step.entry});
-                return ProbeBatch(requests, *io);
+                std::array<TProbeRequest, kBatch> requests;
+                for (std::size_t k = 0; k < steps.size(); ++k)
+                    requests[k] = {steps[k]->type, steps[k]->folder.get(), &steps[k]->entry};
+                return ProbeBatch(std::span(requests.data(), steps.size()), *io, mostOpen);
             }
             std::vector<TSongProbe> probes;
             probes.reserve(steps.size());
-            for (const TWalkStep& step : steps)
-                probes.push_back(Probe(step));
+            for (const TWalkStep* step : steps)
+                probes.push_back(Probe(*step));
             return probes;
         });
+        batch_.clear();
+        batch_.reserve(kBatch);
+    }
+
+    // The songs open at once on each thread's ring: all threads together
+    // keep no more open than the room the folder budget leaves them
+    // (kMostJobs files, one per thread at most threads).
+    static std::size_t RingFilesEach(int jobs)
+    {
+        return std::max<std::size_t>(1, static_cast<std::size_t>(kMostJobs) / static_cast<std::size_t>(jobs));
     }
 
     bool ring_;  // batches go through io_uring where the thread has a ring
+    std::size_t mostOpen_;
+    std::deque<TWalkStep> window_;
     TReadAheadPool pool_;
     std::vector<const TWalkStep*> batch_;  // steps of the window, not handed out yet
     std::vector<TSongProbe> results_;
@@ -264,26 +292,28 @@ private:
 void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
                TReadAhead& ahead)
 {
-    // Steps stay where they are while they wait in the window (a deque does
-    // not move its elements when it grows at one end and shrinks at the other).
-    std::deque<TWalkStep> window;
+    std::deque<TWalkStep>& window = ahead.Window();
     TSongRecord record;
     bool more = true;
     for (;;) {
         while (more && window.size() < kReadAheadWindow) {
-            TWalkStep step;
+            TWalkStep& step = window.emplace_back();
             if (!cursor.Next(step)) {
+                window.pop_back();
                 more = false;
                 break;
             }
-            window.push_back(std::move(step));
-            if (window.back().folder)
-                ahead.Add(window.back());
+            if (step.folder)
+                ahead.Add(step);
         }
         if (window.empty())
             return;
         const TWalkStep& step = window.front();
-        Take(state, list, step, step.folder ? ahead.Take() : TSongProbe{}, callbacks, record);
+        // Not a conditional expression: that would copy the probe.
+        if (step.folder)
+            Take(state, list, step, ahead.Take(), callbacks, record);
+        else
+            Take(state, list, step, kNoProbe, callbacks, record);
         window.pop_front();
     }
 }
