@@ -215,10 +215,13 @@ void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const 
 // window only after its batch's job is done (its probe taken).
 class TReadAhead {
 public:
-    explicit TReadAhead(int jobs)
-        : ring_(RingReadsWanted()), mostOpen_(RingFilesEach(jobs)), pool_(jobs)
+    // jobs threads read, threads of them in the pool, the run's own
+    // thread the others.
+    TReadAhead(int jobs, int threads)
+        : ring_(RingReadsWanted()), mostOpen_(RingFilesEach(jobs)), pool_(threads)
     {
     }
+    explicit TReadAhead(int jobs) : TReadAhead(jobs, jobs) {}
 
     // Steps stay where they are while they wait (a deque does not move its
     // elements when it grows at one end and shrinks at the other).
@@ -331,6 +334,11 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
         } catch (const std::system_error&) {
             // No threads to be had (a process limit): the run reads alone.
         }
+    } else if (RingReadsWanted() && TIoRing::OfThisThread()) {
+        // One thread, its reads in batches on its ring: the run's thread
+        // makes every batch itself when it needs it (a pool of no threads),
+        // a few system calls for a batch of songs instead of five a song.
+        ahead = std::make_unique<TReadAhead>(1, 0);
     }
     if (ahead)
         WalkAhead(state, list, cursor, callbacks, *ahead);

@@ -4,6 +4,9 @@
 #include "platform/IoError.h"
 #include "platform/SafeWriter.h"
 #include "songlist/LinkPath.h"
+#include "songlist/WorkCrew.h"
+
+#include <exception>
 
 #include <memory>
 #include <optional>
@@ -64,13 +67,58 @@ private:
     std::unordered_set<std::string> names_;
 };
 
+// One link file of a chunk: its name and text, and whether the file there
+// holds that text already (or the failure of asking).
+struct TLinkFile {
+    std::string name;
+    std::string text;
+    bool holds = false;
+    std::exception_ptr error;
+};
+
 } // namespace
 
-void WriteLinkFiles(const TRunState& state, TListFile& list)
+void WriteLinkFiles(const TRunState& state, TListFile& list, int jobs)
 {
     std::unordered_set<std::string> taken;
     std::vector<SafeWriter> pending;
     std::optional<TOutputFolder> output;
+    // Whether a link file already holds its text is asked for a chunk of
+    // them at once, on the crew: the answers are independent (every name is
+    // another file) and are taken in list order, as if asked one by one.
+    std::optional<TWorkCrew> crew;
+    std::vector<TLinkFile> chunk;
+    chunk.reserve(kBatch);
+
+    const auto writeChunk = [&] {
+        if (chunk.empty())
+            return;
+        if (!output)
+            output.emplace(state.OutputDir);
+        if (!crew)
+            crew.emplace(jobs - 1);
+        crew->RunAll(chunk.size(), [&](std::size_t k) {
+            try {
+                chunk[k].holds = output->Holds(chunk[k].name, chunk[k].text);
+            } catch (...) {
+                chunk[k].error = std::current_exception();
+            }
+        });
+        for (TLinkFile& link : chunk) {
+            if (link.error)
+                std::rethrow_exception(link.error);
+            if (link.holds)
+                continue;
+            pending.emplace_back(state.OutputDir + link.name);
+            pending.back().Write(link.text);
+            if (pending.size() == kBatch) {
+                SafeWriter::CommitAll(pending);
+                pending.clear();
+            }
+        }
+        chunk.clear();
+    };
+
     TSongRecord record;
     const int32_t count = list.Count();
     for (int32_t index = 0; index < count; ++index) {
@@ -86,18 +134,12 @@ void WriteLinkFiles(const TRunState& state, TListFile& list)
         }
         // The song's full path: its folder and long name. A player elsewhere
         // would read a leading "//" as a host.
-        const std::string_view text = WithOneLeadingSlash(record.WholeText(TSongField::FileName));
-        if (!output)
-            output.emplace(state.OutputDir);
-        if (output->Holds(name, text))
-            continue;
-        pending.emplace_back(state.OutputDir + name);
-        pending.back().Write(text);
-        if (pending.size() == kBatch) {
-            SafeWriter::CommitAll(pending);
-            pending.clear();
-        }
+        chunk.push_back(
+            {std::move(name), std::string(WithOneLeadingSlash(record.WholeText(TSongField::FileName))), false, {}});
+        if (chunk.size() == kBatch)
+            writeChunk();
     }
+    writeChunk();
     SafeWriter::CommitAll(pending);
 }
 
