@@ -130,6 +130,19 @@ public:
         return false;
     }
 
+    // Whether the next step would open a folder (to walk it): what the
+    // one-thread run must not do ahead of the songs before it.
+    bool NextOpensFolder() const
+    {
+        for (auto level = stack_.rbegin(); level != stack_.rend(); ++level) {
+            if (level->next == level->entries.size())
+                continue;  // done: the step comes from the level below it
+            const TListedEntry& entry = level->entries[level->next];
+            return entry.kind == TEntryKind::Directory && entry.name.front() != '.';
+        }
+        return false;
+    }
+
 private:
     struct Level {
         std::vector<TListedEntry> entries;
@@ -292,14 +305,19 @@ private:
     std::size_t next_ = 0;
 };
 
+// With inFolder, the window never reaches into a folder the run has not
+// come to: the folders are opened exactly when the serial walk opens them,
+// and only the songs of the folder being walked are read ahead.
 void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
-               TReadAhead& ahead)
+               TReadAhead& ahead, bool inFolder)
 {
     std::deque<TWalkStep>& window = ahead.Window();
     TSongRecord record;
     bool more = true;
     for (;;) {
         while (more && window.size() < kReadAheadWindow) {
+            if (inFolder && !window.empty() && cursor.NextOpensFolder())
+                break;
             TWalkStep& step = window.emplace_back();
             if (!cursor.Next(step)) {
                 window.pop_back();
@@ -341,7 +359,7 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
         ahead = std::make_unique<TReadAhead>(1, 0);
     }
     if (ahead)
-        WalkAhead(state, list, cursor, callbacks, *ahead);
+        WalkAhead(state, list, cursor, callbacks, *ahead, jobs == 1);
     else
         WalkSerially(state, list, cursor, callbacks);
 }
