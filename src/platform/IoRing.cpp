@@ -24,12 +24,15 @@ struct TIoRing::Impl {
     // be waited for, leaves the ring in a state no later batch may meet:
     // it is used no more.
     bool broken = false;
+    // Whether a call of the latest batch could not complete at once.
+    bool waited = false;
 
     // Submits prepared entries and waits for all of them. prepare(sqe, k)
     // fills the entry of call k; finish(k, res) takes its result.
     template <class Prepare, class Finish>
     void RunAll(std::size_t count, Prepare prepare, Finish finish)
     {
+        waited = false;
         std::size_t done = 0;
         while (done < count) {
             unsigned queued = 0;
@@ -55,10 +58,14 @@ struct TIoRing::Impl {
     template <class Finish>
     bool Complete(unsigned queued, Finish finish)
     {
+        // Submitted without waiting first: what is complete at once was
+        // answered from memory (a warm cache); the rest had to wait.
         int submitted;
         do {
-            submitted = io_uring_submit_and_wait(&ring, queued);
+            submitted = io_uring_submit(&ring);
         } while (submitted == -EINTR);
+        if (submitted > 0 && io_uring_cq_ready(&ring) < static_cast<unsigned>(submitted))
+            waited = true;
         if (submitted < 0) {
             // Nothing was taken; the entries stay queued, so the ring is
             // not used again.
@@ -71,11 +78,11 @@ struct TIoRing::Impl {
         const unsigned taken = static_cast<unsigned>(submitted);
         while (seen < taken) {
             io_uring_cqe* cqe = nullptr;
-            int waited;
+            int got;
             do {
-                waited = io_uring_wait_cqe(&ring, &cqe);
-            } while (waited == -EINTR || waited == -EAGAIN);
-            if (waited < 0) {
+                got = io_uring_wait_cqe(&ring, &cqe);
+            } while (got == -EINTR || got == -EAGAIN);
+            if (got < 0) {
                 broken = true;
                 return false;
             }
@@ -128,6 +135,8 @@ TIoRing::~TIoRing()
     delete impl_;
 }
 
+bool TIoRing::Waited() const { return impl_->waited; }
+
 void TIoRing::OpenAll(std::span<TRingOpen> opens)
 {
     impl_->RunAll(
@@ -154,6 +163,7 @@ void TIoRing::ReadAll(std::span<TRingRead> reads)
 struct TIoRing::Impl {};
 
 TIoRing* TIoRing::OfThisThread() { return nullptr; }
+bool TIoRing::Waited() const { return false; }
 TIoRing::~TIoRing() = default;
 
 void TIoRing::OpenAll(std::span<TRingOpen> opens)

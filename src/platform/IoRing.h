@@ -40,6 +40,9 @@ public:
     // results it did not make.
     void OpenAll(std::span<TRingOpen> opens);
     void ReadAll(std::span<TRingRead> reads);
+    // Whether some call of the latest OpenAll or ReadAll could not be
+    // answered at once (the disk had to be waited for).
+    bool Waited() const;
 
     TIoRing(const TIoRing&) = delete;
     TIoRing& operator=(const TIoRing&) = delete;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 namespace pellucon {
 
@@ -36,15 +37,20 @@ TReadMade Made(const TRingRead* read, std::size_t asked, const unsigned char* by
 
 } // namespace
 
-bool RingReadsWanted()
+TRingReads RingReadsMode()
 {
-    const char* off = std::getenv("PELLUCON_NO_IO_URING");
-    return off == nullptr || *off == '\0';
+    const char* mode = std::getenv("PELLUCON_IO_URING");
+    if (mode && std::string_view(mode) == "off")
+        return TRingReads::Off;
+    if (mode && std::string_view(mode) == "on")
+        return TRingReads::Always;
+    return TRingReads::WhileWaiting;
 }
 
 namespace {
 
-void ProbeRound(std::span<const TProbeRequest> requests, TIoRing& ring, std::vector<TSongProbe>& probes)
+void ProbeRound(std::span<const TProbeRequest> requests, TIoRing& ring, std::vector<TSongProbe>& probes,
+                bool& waited)
 {
     const std::size_t n = requests.size();
     std::vector<TOpened> opened(n);
@@ -61,6 +67,7 @@ void ProbeRound(std::span<const TProbeRequest> requests, TIoRing& ring, std::vec
         opens[k].result = -1;
     }
     ring.OpenAll(opens);
+    waited = waited || ring.Waited();
 
     // The checks of the plain open on each descriptor, then the first reads
     // sized from what they tell.
@@ -104,6 +111,7 @@ void ProbeRound(std::span<const TProbeRequest> requests, TIoRing& ring, std::vec
         }
     }
     ring.ReadAll(reads);
+    waited = waited || ring.Waited();
 
     for (std::size_t k = 0; k < n; ++k) {
         const TProbeRequest& request = requests[k];
@@ -131,13 +139,15 @@ void ProbeRound(std::span<const TProbeRequest> requests, TIoRing& ring, std::vec
 
 } // namespace
 
-std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring, std::size_t mostOpen)
+std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring, std::size_t mostOpen,
+                                   bool& waited)
 {
+    waited = false;
     std::vector<TSongProbe> probes;
     probes.reserve(requests.size());
     const std::size_t round = mostOpen == 0 ? 1 : mostOpen;
     for (std::size_t from = 0; from < requests.size(); from += round)
-        ProbeRound(requests.subspan(from, std::min(round, requests.size() - from)), ring, probes);
+        ProbeRound(requests.subspan(from, std::min(round, requests.size() - from)), ring, probes, waited);
     return probes;
 }
 

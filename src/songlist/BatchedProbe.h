@@ -24,12 +24,16 @@ struct TProbeRequest {
 
 // At most mostOpen songs are open at once (the batch goes in rounds of that
 // many), so that the files in flight fit the room the run keeps for them.
+// waited tells whether any open or read had to wait for the disk.
 std::vector<TSongProbe> ProbeBatch(std::span<const TProbeRequest> requests, TIoRing& ring,
-                                   std::size_t mostOpen);
+                                   std::size_t mostOpen, bool& waited);
 
-// Whether runs may read through io_uring: not when PELLUCON_NO_IO_URING is
-// set (non-empty), which makes a run take the plain reads, as on a system
-// without io_uring.
-bool RingReadsWanted();
+// When a run reads through io_uring. A warm cache answers plain system
+// calls faster than a ring's batches, so by default a thread takes its ring
+// only while the disk is being waited for (its latest batch was slow, or
+// waited on the ring) and the plain calls otherwise. PELLUCON_IO_URING=off
+// never takes a ring (as on a system without io_uring), =on always does.
+enum class TRingReads { Off, WhileWaiting, Always };
+TRingReads RingReadsMode();
 
 } // namespace pellucon

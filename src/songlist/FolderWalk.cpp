@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -130,19 +131,6 @@ public:
         return false;
     }
 
-    // Whether the next step would open a folder (to walk it): what the
-    // one-thread run must not do ahead of the songs before it.
-    bool NextOpensFolder() const
-    {
-        for (auto level = stack_.rbegin(); level != stack_.rend(); ++level) {
-            if (level->next == level->entries.size())
-                continue;  // done: the step comes from the level below it
-            const TListedEntry& entry = level->entries[level->next];
-            return entry.kind == TEntryKind::Directory && entry.name.front() != '.';
-        }
-        return false;
-    }
-
 private:
     struct Level {
         std::vector<TListedEntry> entries;
@@ -228,13 +216,7 @@ void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const 
 // window only after its batch's job is done (its probe taken).
 class TReadAhead {
 public:
-    // jobs threads read, threads of them in the pool, the run's own
-    // thread the others.
-    TReadAhead(int jobs, int threads)
-        : ring_(RingReadsWanted()), mostOpen_(RingFilesEach(jobs)), pool_(threads)
-    {
-    }
-    explicit TReadAhead(int jobs) : TReadAhead(jobs, jobs) {}
+    explicit TReadAhead(int jobs) : ring_(RingReadsMode()), mostOpen_(RingFilesEach(jobs)), pool_(jobs) {}
 
     // Steps stay where they are while they wait (a deque does not move its
     // elements when it grows at one end and shrinks at the other).
@@ -269,24 +251,41 @@ private:
 
     void Flush()
     {
-        pool_.Submit([steps = std::move(batch_), ring = ring_, mostOpen = mostOpen_] {
-            // The thread's ring where there is one: the batch's opens and
-            // reads are in flight together.
-            if (TIoRing* const io = ring ? TIoRing::OfThisThread() : nullptr) {
-                std::array<TProbeRequest, kBatch> requests;
-                for (std::size_t k = 0; k < steps.size(); ++k)
-                    requests[k] = {steps[k]->type, steps[k]->folder.get(), &steps[k]->entry};
-                return ProbeBatch(std::span(requests.data(), steps.size()), *io, mostOpen);
-            }
-            std::vector<TSongProbe> probes;
-            probes.reserve(steps.size());
-            for (const TWalkStep* step : steps)
-                probes.push_back(Probe(*step));
-            return probes;
+        pool_.Submit([steps = std::move(batch_), mode = ring_, mostOpen = mostOpen_] {
+            return ProbeSteps(steps, mode, mostOpen);
         });
         batch_.clear();
         batch_.reserve(kBatch);
     }
+
+    // Probes the steps of a batch on the calling thread: through its ring
+    // (the batch's opens and reads in flight together) while the disk is
+    // waited for, with plain calls while the cache answers.
+    static std::vector<TSongProbe> ProbeSteps(const std::vector<const TWalkStep*>& steps, TRingReads mode,
+                                              std::size_t mostOpen)
+    {
+        // Whether this thread's latest batch waited for the disk.
+        thread_local bool waiting = false;
+        TIoRing* const io =
+            mode == TRingReads::Always || (mode == TRingReads::WhileWaiting && waiting) ? TIoRing::OfThisThread()
+                                                                                        : nullptr;
+        if (io) {
+            std::array<TProbeRequest, kBatch> requests;
+            for (std::size_t k = 0; k < steps.size(); ++k)
+                requests[k] = {steps[k]->type, steps[k]->folder.get(), &steps[k]->entry};
+            return ProbeBatch(std::span(requests.data(), steps.size()), *io, mostOpen, waiting);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<TSongProbe> probes;
+        probes.reserve(steps.size());
+        for (const TWalkStep* step : steps)
+            probes.push_back(Probe(*step));
+        // A song from the cache takes a few microseconds; one from the disk
+        // a hundred or more.
+        waiting = std::chrono::steady_clock::now() - start > kFromTheDisk * steps.size();
+        return probes;
+    }
+    static constexpr std::chrono::microseconds kFromTheDisk{40};
 
     // The songs open at once on each thread's ring: all threads together
     // keep no more open than the room the folder budget leaves them
@@ -296,7 +295,7 @@ private:
         return std::max<std::size_t>(1, static_cast<std::size_t>(kMostJobs) / static_cast<std::size_t>(jobs));
     }
 
-    bool ring_;  // batches go through io_uring where the thread has a ring
+    TRingReads ring_;
     std::size_t mostOpen_;
     std::deque<TWalkStep> window_;
     TReadAheadPool pool_;
@@ -305,19 +304,14 @@ private:
     std::size_t next_ = 0;
 };
 
-// With inFolder, the window never reaches into a folder the run has not
-// come to: the folders are opened exactly when the serial walk opens them,
-// and only the songs of the folder being walked are read ahead.
 void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
-               TReadAhead& ahead, bool inFolder)
+               TReadAhead& ahead)
 {
     std::deque<TWalkStep>& window = ahead.Window();
     TSongRecord record;
     bool more = true;
     for (;;) {
         while (more && window.size() < kReadAheadWindow) {
-            if (inFolder && !window.empty() && cursor.NextOpensFolder())
-                break;
             TWalkStep& step = window.emplace_back();
             if (!cursor.Next(step)) {
                 window.pop_back();
@@ -352,14 +346,9 @@ void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
         } catch (const std::system_error&) {
             // No threads to be had (a process limit): the run reads alone.
         }
-    } else if (RingReadsWanted() && TIoRing::OfThisThread()) {
-        // One thread, its reads in batches on its ring: the run's thread
-        // makes every batch itself when it needs it (a pool of no threads),
-        // a few system calls for a batch of songs instead of five a song.
-        ahead = std::make_unique<TReadAhead>(1, 0);
     }
     if (ahead)
-        WalkAhead(state, list, cursor, callbacks, *ahead, jobs == 1);
+        WalkAhead(state, list, cursor, callbacks, *ahead);
     else
         WalkSerially(state, list, cursor, callbacks);
 }

@@ -20,9 +20,8 @@ namespace pellucon {
 // folders allowed) is skipped and reported through callbacks.folderSkipped;
 // folder itself not listable raises.
 // With jobs above 1, that many threads open and probe the songs ahead of the
-// walk; with one, the run's own thread probes them in batches where the
-// system has io_uring. Records, callbacks, ".vql" files and the first
-// failure come exactly as from one thread probing one song at a time.
+// walk; records, callbacks, ".vql" files and the first failure come exactly
+// as with one.
 void WalkFolder(TRunState& state, TListFile& list, const std::string& folder,
                 const TRunCallbacks& callbacks, int jobs = 1);
 

@@ -194,17 +194,12 @@ std::string ShapeName(Shape shape)
     return names[static_cast<int>(shape)];
 }
 
-// Runs started in its lifetime read with io_uring or without it.
+// Runs started in its lifetime read every batch through io_uring (where
+// the system has it) or never.
 class ScopedRingReads {
 public:
-    explicit ScopedRingReads(bool ring)
-    {
-        if (ring)
-            ::unsetenv("PELLUCON_NO_IO_URING");
-        else
-            ::setenv("PELLUCON_NO_IO_URING", "1", 1);
-    }
-    ~ScopedRingReads() { ::unsetenv("PELLUCON_NO_IO_URING"); }
+    explicit ScopedRingReads(bool ring) { ::setenv("PELLUCON_IO_URING", ring ? "on" : "off", 1); }
+    ~ScopedRingReads() { ::unsetenv("PELLUCON_IO_URING"); }
     ScopedRingReads(const ScopedRingReads&) = delete;
     ScopedRingReads& operator=(const ScopedRingReads&) = delete;
 };
@@ -219,11 +214,7 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
     const bool failing = GetParam() == Shape::FailingVqf || GetParam() == Shape::FailingMp3;
     for (const TListFormat format : {TListFormat::Html, TListFormat::Text}) {
         for (const bool sort : {false, true}) {
-            // The reference: one thread, one song at a time.
-            const RunResult serial = [&] {
-                const ScopedRingReads plain(false);
-                return RunOver(tree, format, sort, 1);
-            }();
+            const RunResult serial = RunOver(tree, format, sort, 1);
             if (failing) {
                 EXPECT_EQ(serial.errorCode, kIoReadBeyondEnd);
                 EXPECT_NE(serial.errorPath.find("/A6/B0/broken."), std::string::npos) << serial.errorPath;
@@ -239,9 +230,7 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
             // and the plain way when it is turned off (as where it is not).
             for (const bool ring : {true, false}) {
                 const ScopedRingReads reads(ring);
-                for (const int jobs : {1, 2, 8}) {
-                    if (jobs == 1 && !ring)
-                        continue;  // the reference itself
+                for (const int jobs : {2, 8}) {
                     SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + " sort " +
                                  std::to_string(sort) + " jobs " + std::to_string(jobs) + " ring " +
                                  std::to_string(ring));
@@ -259,15 +248,12 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
     }
     if (failing) {
         // Skipping the failing song instead: the same list whatever the threads.
-        const RunResult skipping = [&] {
-            const ScopedRingReads plain(false);
-            return RunOver(tree, TListFormat::Html, true, 1, true);
-        }();
+        const RunResult skipping = RunOver(tree, TListFormat::Html, true, 1, true);
         EXPECT_EQ(skipping.errorCode, 0);
         EXPECT_EQ(skipping.files.count("songs.htm"), 1u);
         for (const bool ring : {true, false}) {
             const ScopedRingReads reads(ring);
-            for (const int jobs : {1, 2, 8}) {
+            for (const int jobs : {2, 8}) {
                 const RunResult parallel = RunOver(tree, TListFormat::Html, true, jobs, true);
                 EXPECT_EQ(parallel.events, skipping.events);
                 EXPECT_TRUE(parallel.files == skipping.files);
