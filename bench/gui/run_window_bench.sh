@@ -28,5 +28,7 @@ echo "load: $(uptime)"
 
 cd "$work/start"
 "$build/bin/window_bench" startup "$runs"
-"$build/bin/window_bench" generate "$runs" "$work/c20k" "$build/bin/pellucon-list"
+status=0
+"$build/bin/window_bench" generate "$runs" "$work/c20k" "$build/bin/pellucon-list" || status=$?
 echo "load: $(uptime)"
+exit "$status"
