@@ -257,8 +257,10 @@ for c in "${collections[@]}"; do
   printf "%-5s %7d songs, sorted: " "$c" "$songs"
   peak "$songs" "$list" --sort --quiet --output "$work/out" "$work/$c"
   if [ "$heap" = 1 ]; then
-    printf "%-5s %7d songs, sorted: " "$c" "$songs"
-    peak_heap "$work/massif.$c" "$list" --sort --quiet --output "$work/out" "$work/$c"
+    # Unsorted: the sort works in the list file's mapping and takes no heap,
+    # and massif's run of a million songs stays a few minutes long.
+    printf "%-5s %7d songs, unsorted: " "$c" "$songs"
+    peak_heap "$work/massif.$c" "$list" --no-sort --quiet --output "$work/out" "$work/$c"
   fi
 done
 echo "load: $(uptime)"
