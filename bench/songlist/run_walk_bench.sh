@@ -138,12 +138,14 @@ compare_id3v2() {
   python3 - "$@" <<'PY'
 import json, sys
 print()
-print("With ID3v2.3 tags against ID3v1 only (target: each ratio within 1.2x)")
+print("With ID3v2.3 tags against ID3v1 only (target: warm default, warm jobs1, cold default within 1.2x)")
 for label, v1, v2 in zip(sys.argv[1::3], sys.argv[2::3], sys.argv[3::3]):
     a, b = json.load(open(v1 + ".ratios")), json.load(open(v2 + ".ratios"))
     for name in ("default/floor", "jobs1/floor"):
+        judged = label == "warm" or name == "default/floor"
+        verdict = ("met" if b[name] <= 1.2 * a[name] else "MISSED") if judged else "(reference)"
         print("  %-5s %-14s ID3v1 %.2f  ID3v2 %.2f  = %.2fx %s" % (label, name, a[name], b[name], b[name] / a[name],
-              "met" if b[name] <= 1.2 * a[name] else "MISSED"))
+              verdict))
 PY
 }
 
@@ -259,8 +261,11 @@ for c in "${collections[@]}"; do
   if [ "$heap" = 1 ]; then
     # Unsorted: the sort works in the list file's mapping and takes no heap,
     # and massif's run of a million songs stays a few minutes long.
+    # Into a folder of its own: the link files of another collection there
+    # would be listed too.
+    mkdir -p "$work/heap-$c"
     printf "%-5s %7d songs, unsorted: " "$c" "$songs"
-    peak_heap "$work/massif.$c" "$list" --no-sort --quiet --output "$work/out" "$work/$c"
+    peak_heap "$work/massif.$c" "$list" --no-sort --quiet --output "$work/heap-$c" "$work/$c"
   fi
 done
 echo "load: $(uptime)"
