@@ -166,12 +166,13 @@ fi
 if [ "$id3v2" = 1 ]; then
   echo "ID3v2 collection: $(du -sh "$work/v2" | cut -f1)" >&2
   time_walk "$work/v2warm.json" "$work/v2" "$(( (runs + rounds - 1) / rounds ))" 0 --warmup 1
-  report "Warm page cache, 22,000 files, MP3s with ID3v2.3 tags" "$work/v2warm.json" "$warm_targets"
+  # Judged against the ID3v1 figures below, not on their own.
+  report "Warm page cache, 22,000 files, MP3s with ID3v2.3 tags" "$work/v2warm.json" ""
   pairs=(warm "$work/warm.json" "$work/v2warm.json")
   if [ "$cold" = 1 ]; then
     time_walk "$work/v2cold.json" "$work/v2" "$(( (cold_runs + rounds - 1) / rounds ))" 0 \
       --prepare "sync; echo 3 > /proc/sys/vm/drop_caches"
-    report "Cold page cache, 22,000 files, MP3s with ID3v2.3 tags" "$work/v2cold.json" "$cold_targets"
+    report "Cold page cache, 22,000 files, MP3s with ID3v2.3 tags" "$work/v2cold.json" ""
     pairs+=(cold "$work/cold.json" "$work/v2cold.json")
   fi
   compare_id3v2 "${pairs[@]}"
