@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev
           xvfb xauth python3-mutagen dbus fonts-liberation
           lame ffmpeg    # VBR files made and measured by the format tests
-          eyed3 id3v2 libtag1-dev)  # ID3v2 tags made and read back by other tools
+          eyed3 id3v2 libtag1-dev   # ID3v2 tags made and read back by other tools
+          pkg-config liburing-dev)  # batched reads of the list run (io_uring)
 packages+=("$@")
 
 missing=()

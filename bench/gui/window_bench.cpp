@@ -84,7 +84,8 @@ int Generate(int runs, const QString& folder, const QString& listProgram)
         clock.start();
         scan->click();
         const double windowMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        if (status->currentMessage() != QLatin1String("Finished.")) {
+        // "Finished. N songs in PATH": anything else is a failed run.
+        if (!status->currentMessage().startsWith(QLatin1String("Finished. "))) {
             std::fprintf(stderr, "the window's run failed: %s\n", qPrintable(status->currentMessage()));
             return 1;
         }
@@ -106,8 +107,8 @@ int Generate(int runs, const QString& folder, const QString& listProgram)
     const double w = Median(window), l = Median(list);
     std::printf("Generate! (window, unsorted):          median %.1f ms over %d runs\n", w, runs);
     std::printf("pellucon-list --no-sort --quiet:       median %.1f ms over %d runs\n", l, runs);
-    std::printf("window / pellucon-list:                %.2f\n", w / l);
-    return w <= 1.2 * l ? 0 : 3;
+    std::printf("window / pellucon-list:                %.2f (target <= 1.05)\n", w / l);
+    return w <= 1.05 * l ? 0 : 3;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The floor of a folder walk: the least that listing a song collection must
 // do. Lists every folder (depth first), opens each file, reads its first
-// bytes and its last 128, closes it. Nothing is parsed or written.
+// bytes and its last 128, closes it. Nothing is parsed or written. Given
+// several folders it walks each in turn (the benchmark's parallel floor
+// hands each of its processes a share of the collection's folders).
 //
-//     walk_floor FOLDER
+//     walk_floor FOLDER...
 
 #include <cstdio>
 #include <cstring>
@@ -54,14 +56,16 @@ void Walk(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: walk_floor FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: walk_floor FOLDER...\n");
         return 2;
     }
-    std::string folder = argv[1];
-    if (folder.back() != '/')
-        folder += '/';
-    Walk(folder);
+    for (int k = 1; k < argc; ++k) {
+        std::string folder = argv[k];
+        if (folder.back() != '/')
+            folder += '/';
+        Walk(folder);
+    }
     std::printf("%llu files (%llu)\n", files, checksum);
     return 0;
 }

@@ -34,15 +34,36 @@ unsigned char* TFileBytes::Room(std::size_t n) const
     return large_.back().get();
 }
 
-const TFileBytes::Block& TFileBytes::AddBlock(int64_t offset, std::size_t n) const
+std::size_t TFileBytes::BlockRead(int64_t length, int64_t offset, std::size_t n)
 {
     // No more than the file's length asks for: a read that stops short of
     // what was asked would cost a second read to learn the end is there.
-    std::size_t want = n;
-    if (size_ >= 0 && offset >= 0 && offset < size_)
-        want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
+    if (length >= 0 && offset >= 0 && offset < length)
+        return static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(n), length - offset));
+    return n;
+}
+
+const TFileBytes::Block& TFileBytes::AddBlock(int64_t offset, std::size_t n) const
+{
+    const std::size_t want = BlockRead(size_, offset, n);
     unsigned char* room = Room(want);
     const std::size_t got = file_.readSomeAt(offset, room, want);
+    return KeepBlock(offset, room, want, got);
+}
+
+void TFileBytes::TakeBlock(int64_t offset, std::size_t n, const void* bytes, std::size_t got) const
+{
+    const std::size_t want = BlockRead(size_, offset, n);
+    unsigned char* room = Room(want);
+    const std::size_t kept = std::min(got, want);
+    if (kept != 0)
+        std::memcpy(room, bytes, kept);
+    KeepBlock(offset, room, want, kept);
+}
+
+const TFileBytes::Block& TFileBytes::KeepBlock(int64_t offset, const unsigned char* room, std::size_t want,
+                                               std::size_t got) const
+{
     ++fileReads_;
     // Whether the file ends here is known only when it gave less than asked.
     Block& block = blockCount_ < kMaxBlocks ? blocks_[blockCount_++] : blocks_[kMaxBlocks - 1];

@@ -31,6 +31,13 @@ public:
     // Reads up to n bytes at offset into a block of its own; answers the
     // bytes read (fewer than n at the end of the file, or of its length).
     std::size_t ReadBlock(int64_t offset, std::size_t n) const;
+    // The bytes ReadBlock(offset, n) asks the file for: n, cut at the
+    // file's length when offset lies inside it.
+    static std::size_t BlockRead(int64_t length, int64_t offset, std::size_t n);
+    // Keeps as a block what a read of BlockRead(size(), offset, n) bytes at
+    // offset made elsewhere gave: got bytes at bytes. Afterwards everything
+    // is as if ReadBlock(offset, n) had read them (a read counted too).
+    void TakeBlock(int64_t offset, std::size_t n, const void* bytes, std::size_t got) const;
     // Whether blocks read earlier answer n bytes at offset without a read.
     bool Holds(int64_t offset, std::size_t n) const { return Covering(offset, n) != nullptr; }
 
@@ -62,6 +69,7 @@ private:
     // holds what the file has there up to its end.
     const Block* Covering(int64_t offset, std::size_t n) const;
     const Block& AddBlock(int64_t offset, std::size_t n) const;
+    const Block& KeepBlock(int64_t offset, const unsigned char* room, std::size_t want, std::size_t got) const;
     // Room for n bytes of a new block.
     unsigned char* Room(std::size_t n) const;
     std::size_t FetchSome(int64_t offset, void* buffer, std::size_t n) const;

@@ -210,11 +210,21 @@ File TFolderHandle::OpenRead(const std::string& name, int64_t& size) const
     // Non-blocking, so that a fifo put in the file's place is refused below
     // instead of waiting for a writer; reads of a regular file do not change.
     do {
-        fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(fd_, name.c_str(), kReadOpenFlags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         ThrowIoErrno(errno, path);
-    File file = File::Adopt(fd, std::move(path));
+    return Checked(File::Adopt(fd, std::move(path)), size);
+}
+
+File TFolderHandle::AdoptRead(const std::string& name, int fd, int64_t& size) const
+{
+    return Checked(File::Adopt(fd, path_ + name), size);
+}
+
+File TFolderHandle::Checked(File file, int64_t& size)
+{
+    const int fd = file.fd();
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         ThrowIoErrno(errno, file.path());

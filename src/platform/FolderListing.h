@@ -8,6 +8,7 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,8 +72,17 @@ public:
     // access denied without being read. Failures raise EInOutError naming
     // path() + name.
     File OpenRead(const std::string& name, int64_t& size) const;
+    // The open flags of OpenRead, for an open made elsewhere (a batch of
+    // them handed to the kernel at once) relative to fd().
+    static constexpr int kReadOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // What OpenRead answers for fd, a descriptor of name opened with
+    // kReadOpenFlags relative to fd(): the same checks, the same failures.
+    File AdoptRead(const std::string& name, int fd, int64_t& size) const;
 
 private:
+    // Takes file if it is a regular file, setting size from it.
+    static File Checked(File file, int64_t& size);
+
     std::string path_;
     int fd_ = -1;
     int openErrno_ = 0;

@@ -2,14 +2,19 @@
 
 #include "platform/FolderListing.h"
 #include "platform/IoError.h"
+#include "platform/IoRing.h"
+#include "songlist/BatchedProbe.h"
 #include "songlist/ReadAheadPool.h"
 #include "songlist/ReadSong.h"
 #include "songlist/SongProbe.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sys/resource.h>
 #include <system_error>
 #include <vector>
@@ -187,22 +192,37 @@ void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongP
         callbacks.status(state.StatusPath);
 }
 
+// The probe of a step that is no song to read.
+const TSongProbe kNoProbe{};
+
 void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks)
 {
     TWalkStep step;
     TSongRecord record;
-    while (cursor.Next(step))
-        Take(state, list, step, step.folder ? Probe(step) : TSongProbe{}, callbacks, record);
+    while (cursor.Next(step)) {
+        if (step.folder)
+            Take(state, list, step, Probe(step), callbacks, record);
+        else
+            Take(state, list, step, kNoProbe, callbacks, record);
+    }
 }
 
 // The walk runs ahead of the run by a window of steps; the pool probes the
 // songs among them in batches while the run takes the oldest step, its probe
 // done. A batch is handed out when it is full, or when the run needs it.
+// The jobs read the steps where they wait in the window, uncopied: the
+// window is a member declared before the pool, so the pool (which ends its
+// running jobs) goes first however the run ends, and a step leaves the
+// window only after its batch's job is done (its probe taken).
 class TReadAhead {
 public:
-    explicit TReadAhead(int jobs) : pool_(jobs) {}
+    explicit TReadAhead(int jobs) : ring_(RingReadsMode()), mostOpen_(RingFilesEach(jobs)), pool_(jobs) {}
 
-    // Queues the probe of a song step, in walk order.
+    // Steps stay where they are while they wait (a deque does not move its
+    // elements when it grows at one end and shrinks at the other).
+    std::deque<TWalkStep>& Window() { return window_; }
+
+    // Queues the probe of a song step of the window, in walk order.
     void Add(const TWalkStep& step)
     {
         batch_.push_back(&step);
@@ -210,8 +230,9 @@ public:
             Flush();
     }
 
-    // The probe of the oldest song step not taken yet.
-    TSongProbe Take()
+    // The probe of the oldest song step not taken yet; it stays valid until
+    // the next call.
+    const TSongProbe& Take()
     {
         if (next_ == results_.size()) {
             if (pool_.Pending() == 0)
@@ -219,30 +240,64 @@ public:
             results_ = pool_.TakeNext();
             next_ = 0;
         }
-        return std::move(results_[next_++]);
+        return results_[next_++];
     }
 
 private:
-    // Enough files for a thread to wake for, few enough that the window
-    // holds a batch for every thread.
-    static constexpr std::size_t kBatch = 16;
+    // Enough files for a thread to wake for (each wake-up costs the run's
+    // thread a system call), few enough that the window holds a batch for
+    // every thread.
+    static constexpr std::size_t kBatch = 32;
 
     void Flush()
     {
-        std::vector<TWalkStep> steps;
-        steps.reserve(batch_.size());
-        for (const TWalkStep* step : batch_)
-            steps.push_back(*step);
-        batch_.clear();
-        pool_.Submit([steps = std::move(steps)] {
-            std::vector<TSongProbe> probes;
-            probes.reserve(steps.size());
-            for (const TWalkStep& step : steps)
-                probes.push_back(Probe(step));
-            return probes;
+        pool_.Submit([steps = std::move(batch_), mode = ring_, mostOpen = mostOpen_] {
+            return ProbeSteps(steps, mode, mostOpen);
         });
+        batch_.clear();
+        batch_.reserve(kBatch);
     }
 
+    // Probes the steps of a batch on the calling thread: through its ring
+    // (the batch's opens and reads in flight together) while the disk is
+    // waited for, with plain calls while the cache answers.
+    static std::vector<TSongProbe> ProbeSteps(const std::vector<const TWalkStep*>& steps, TRingReads mode,
+                                              std::size_t mostOpen)
+    {
+        // Whether this thread's latest batch waited for the disk.
+        thread_local bool waiting = false;
+        TIoRing* const io =
+            mode == TRingReads::Always || (mode == TRingReads::WhileWaiting && waiting) ? TIoRing::OfThisThread()
+                                                                                        : nullptr;
+        if (io) {
+            std::array<TProbeRequest, kBatch> requests;
+            for (std::size_t k = 0; k < steps.size(); ++k)
+                requests[k] = {steps[k]->type, steps[k]->folder.get(), &steps[k]->entry};
+            return ProbeBatch(std::span(requests.data(), steps.size()), *io, mostOpen, waiting);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<TSongProbe> probes;
+        probes.reserve(steps.size());
+        for (const TWalkStep* step : steps)
+            probes.push_back(Probe(*step));
+        // A song from the cache takes a few microseconds; one from the disk
+        // a hundred or more.
+        waiting = std::chrono::steady_clock::now() - start > kFromTheDisk * steps.size();
+        return probes;
+    }
+    static constexpr std::chrono::microseconds kFromTheDisk{40};
+
+    // The songs open at once on each thread's ring: all threads together
+    // keep no more open than the room the folder budget leaves them
+    // (kMostJobs files, one per thread at most threads).
+    static std::size_t RingFilesEach(int jobs)
+    {
+        return std::max<std::size_t>(1, static_cast<std::size_t>(kMostJobs) / static_cast<std::size_t>(jobs));
+    }
+
+    TRingReads ring_;
+    std::size_t mostOpen_;
+    std::deque<TWalkStep> window_;
     TReadAheadPool pool_;
     std::vector<const TWalkStep*> batch_;  // steps of the window, not handed out yet
     std::vector<TSongProbe> results_;
@@ -252,26 +307,28 @@ private:
 void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks,
                TReadAhead& ahead)
 {
-    // Steps stay where they are while they wait in the window (a deque does
-    // not move its elements when it grows at one end and shrinks at the other).
-    std::deque<TWalkStep> window;
+    std::deque<TWalkStep>& window = ahead.Window();
     TSongRecord record;
     bool more = true;
     for (;;) {
         while (more && window.size() < kReadAheadWindow) {
-            TWalkStep step;
+            TWalkStep& step = window.emplace_back();
             if (!cursor.Next(step)) {
+                window.pop_back();
                 more = false;
                 break;
             }
-            window.push_back(std::move(step));
-            if (window.back().folder)
-                ahead.Add(window.back());
+            if (step.folder)
+                ahead.Add(step);
         }
         if (window.empty())
             return;
         const TWalkStep& step = window.front();
-        Take(state, list, step, step.folder ? ahead.Take() : TSongProbe{}, callbacks, record);
+        // Not a conditional expression: that would copy the probe.
+        if (step.folder)
+            Take(state, list, step, ahead.Take(), callbacks, record);
+        else
+            Take(state, list, step, kNoProbe, callbacks, record);
         window.pop_front();
     }
 }

@@ -69,7 +69,8 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
     state.SongCount = 0;
 
     Begin(callbacks, TRunPhase::Walk);
-    scandirs(state, list, options.ScanFolder, callbacks, options.jobs > 0 ? options.jobs : DefaultJobs());
+    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
+    scandirs(state, list, options.ScanFolder, callbacks, jobs);
 
     // From the first link file to the list's last byte, one run at a time.
     std::optional<TFolderLock> outputLock;
@@ -81,7 +82,7 @@ void RunGeneration(TRunState& state, const TRunOptions& options, const TRunCallb
     }
     // The HTML list links VQF songs through their link files.
     if (!state.TextList)
-        WriteLinkFiles(state, list);
+        WriteLinkFiles(state, list, jobs);
 
     state.SongTotal = state.SongCount;
     state.SongCount = 0;

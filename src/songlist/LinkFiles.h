@@ -14,6 +14,7 @@ namespace pellucon {
 // already taken in this run by another song becomes "name (2).vql", then
 // "name (3).vql", and the record's Stream says so; the first song keeps the
 // plain name. A link file that already holds its text is not rewritten.
-void WriteLinkFiles(const TRunState& state, TListFile& list);
+// With jobs above 1, that many threads look at the link files already there.
+void WriteLinkFiles(const TRunState& state, TListFile& list, int jobs = 1);
 
 } // namespace pellucon

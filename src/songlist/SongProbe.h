@@ -42,4 +42,28 @@ using TSongOpener = std::function<File(int64_t& size)>;
 // Probes an MP3 or VQF file; never raises, the failure goes into Error.
 TSongProbe ProbeSong(TSongFileType type, const TSongOpener& open) noexcept;
 
+// The reads every probe of a file of that type and size begins with: the
+// head, and the last 128 bytes of a long MP3 (where its ID3v1 tag stands).
+// A batch of probes makes them ahead, all at once.
+struct TFirstReads {
+    std::size_t headAsk = 0;   // asked at offset 0
+    bool tail = false;
+    int64_t tailOffset = 0;
+    std::size_t tailAsk = 0;
+};
+TFirstReads FirstReads(TSongFileType type, int64_t size);
+
+// The bytes a read made ahead gave; a read that failed or came short is not
+// given (have false): the probe then makes it itself.
+struct TReadMade {
+    bool have = false;
+    const unsigned char* bytes = nullptr;
+    std::size_t got = 0;
+};
+
+// ProbeSong with the first reads made ahead (FirstReads of the opened
+// size): the same answers and failures, without making those reads again.
+TSongProbe ProbeSong(TSongFileType type, const TSongOpener& open, const TReadMade& head,
+                     const TReadMade& tail) noexcept;
+
 } // namespace pellucon

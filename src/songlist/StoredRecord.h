@@ -2,9 +2,10 @@
 // How the list file stores a TSongRecord: only what the record means, not its
 // 2076 bytes. A stored record is its spare flag bits (one byte), its file size
 // (4 bytes, little-endian) and its ten texts whole, each a length (one byte,
-// or 255 and 4 bytes little-endian) and the bytes. The type and the sort's
-// fields come first, so a look at them seldom reads further. A record of a
-// typical song takes some 200 bytes.
+// or 255 and 4 bytes little-endian) and the bytes; a file name stores only
+// what follows its folder and a stream that is the file name nothing. The
+// type and the sort's fields come first, so a look at them seldom reads
+// further. A record of a typical song takes some 120 bytes.
 
 #include "songlist/SongRecord.h"
 
@@ -51,6 +52,12 @@ public:
 private:
     // The text at p, and p moved past it.
     std::string_view TakeText(const unsigned char*& p) const;
+    std::size_t TakeLength(const unsigned char*& p) const;
+    std::string_view TakeBytes(const unsigned char*& p, std::size_t n) const;
+    // Hands each field and its text to take(field, text), in stored order,
+    // until take answers false.
+    template <class Take>
+    void Walk(Take&& take) const;
     void Need(const unsigned char* p, std::size_t n) const;
 
     const unsigned char* bytes_;

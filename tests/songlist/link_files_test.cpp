@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,12 +36,12 @@ class LinkFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { state.OutputDir = out.path() + "/"; }
 
-    void Run(const std::vector<TSongRecord>& songs)
+    void Run(const std::vector<TSongRecord>& songs, int jobs = 1)
     {
         list = TListFile::CreatePrivate();
         for (const TSongRecord& r : songs)
             list.Append(r);
-        WriteLinkFiles(state, list);
+        WriteLinkFiles(state, list, jobs);
     }
 
     std::string Stream(int32_t index)
@@ -135,6 +137,50 @@ TEST_F(LinkFilesTest, TargetsAWriteMayNotGoToAreRefused)
     EXPECT_EQ(ReadBytes(out / "readonly.vql"), "kept");
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user needs root (lchown); the other cases ran";
+}
+
+// Link files looked at on several threads: the same files written, the same
+// left alone, and the same failure with the same files behind it unwritten,
+// as when they are looked at one by one. 700 songs span three chunks.
+TEST_F(LinkFilesTest, SeveralThreadsWriteWhatOneWrites)
+{
+    std::vector<TSongRecord> songs;
+    for (int i = 0; i < 700; ++i)
+        songs.push_back(Song("/m/", "s" + std::to_string(i) + ".vqf"));
+    const auto prepare = [&] {
+        fs::remove_all(out.path());
+        fs::create_directory(out.path());
+        for (int i = 0; i < 700; i += 3)  // every third one holds its text already
+            WriteBytes(out / ("s" + std::to_string(i) + ".vql"), "/m/s" + std::to_string(i) + ".vqf");
+        // Refused in the second chunk, though it holds its text.
+        ::chmod((out / "s450.vql").c_str(), 0444);
+    };
+    std::map<int, std::map<std::string, std::string>> written;
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        prepare();
+        try {
+            Run(songs, jobs);
+            ADD_FAILURE() << "written";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), kIoAccessDenied);
+            EXPECT_EQ(e.path(), out / "s450.vql");
+        }
+        for (const auto& e : fs::directory_iterator(out.path()))
+            written[jobs][e.path().filename()] = ReadBytes(e.path());
+    }
+    EXPECT_TRUE(written[1] == written[4]);
+    EXPECT_GT(written[1].size(), 256u);  // the first chunk went out
+    EXPECT_LT(written[1].size(), 700u);  // nothing behind the failure
+
+    // Without the refused file the whole list goes out alike.
+    for (const int jobs : {1, 4}) {
+        prepare();
+        ::chmod((out / "s450.vql").c_str(), 0644);
+        Run(songs, jobs);
+        EXPECT_EQ(Names().size(), 700u);
+        EXPECT_EQ(ReadBytes(out / "s699.vql"), "/m/s699.vqf");
+    }
 }
 
 } // namespace

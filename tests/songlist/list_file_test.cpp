@@ -170,5 +170,76 @@ TEST(ListFile, LongPathsAreKeptWhole)
     EXPECT_EQ(order, (std::vector<std::string>{deep + "a/2.mp3", deep + "b/1.mp3", deep + "c/3.mp3"}));
 }
 
+// A file name that begins with its folder shares the folder's bytes, a
+// stream that is the file name is not stored again; any other texts are
+// stored as they are. Every text reads back whole, through a view and a
+// record, whatever its length.
+TEST(ListFile, PathsSharedWithTheFolderReadBackWhole)
+{
+    test::TempDir dir;
+    ScopedTmpDir tmp(dir.path());
+    const std::string longFolder = "/" + std::string(300, 'f') + "/";
+    const std::string longName = std::string(280, 'n') + ".mp3";
+    const struct {
+        std::string folder, name, stream;
+    } cases[] = {
+        {"/m/", "/m/a.mp3", "/m/a.mp3"},              // an MP3: both shared
+        {"/m/", "/m/a.vqf", "a.vql"},                 // a VQF: its own stream
+        {"/m/", "/other/a.mp3", "/other/a.mp3"},      // a name elsewhere
+        {"/m/", "/m", "/m"},                          // shorter than the folder
+        {"", "a.mp3", "b.mp3"},                       // no folder
+        {"/m/", "", ""},                              // no name
+        {longFolder, longFolder + longName, longFolder + longName},
+        {"/m/", "/m/" + longName, "x"},
+        {longFolder, "/m/" + longName, "/m/" + longName},
+    };
+    TListFile list = TListFile::CreatePrivate();
+    for (const auto& c : cases) {
+        TSongRecord r;
+        r.SetText(TSongField::Folder, c.folder);
+        r.SetText(TSongField::FileName, c.name);
+        r.SetText(TSongField::Stream, c.stream);
+        r.SetText(TSongField::Author, "author");
+        r.SetText(TSongField::TimeBps, "[00:01,128kbit/s]");
+        list.Append(r);
+    }
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        const TStoredRecord view = list.View(i);
+        EXPECT_EQ(view.Text(TSongField::Folder), c.folder);
+        EXPECT_EQ(view.Text(TSongField::FileName), c.name);
+        EXPECT_EQ(view.Text(TSongField::Stream), c.stream);
+        EXPECT_EQ(view.Text(TSongField::TimeBps), "[00:01,128kbit/s]");
+        const TStoredTexts texts = view.Texts();
+        EXPECT_EQ(texts.Text(TSongField::FileName), c.name);
+        EXPECT_EQ(texts.Text(TSongField::Stream), c.stream);
+        EXPECT_EQ(texts.Text(TSongField::Author), "author");
+        TSongRecord r;
+        list.Read(i, r);
+        EXPECT_EQ(r.WholeText(TSongField::Folder), c.folder);
+        EXPECT_EQ(r.WholeText(TSongField::FileName), c.name);
+        EXPECT_EQ(r.WholeText(TSongField::Stream), c.stream);
+        EXPECT_EQ(r.IsLong(TSongField::FileName), c.name.size() > 255);
+        EXPECT_EQ(r.bytes[TSongRecord::kLongFlagsOffset] & ~7, 0);  // no spare bit set by the storing
+    }
+    // A stored record cut short is read beyond its end, not past it.
+    std::string stored;
+    TSongRecord r;
+    r.SetText(TSongField::Folder, "/m/");
+    r.SetText(TSongField::FileName, "/m/a.mp3");
+    EncodeSongRecord(r, stored);
+    for (std::size_t cut = 0; cut < stored.size(); ++cut) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
+        const std::string where = "list";
+        try {
+            TStoredRecord(bytes, bytes + cut, where).Texts();
+            ADD_FAILURE() << "read at " << cut;
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.code(), kIoReadBeyondEnd);
+        }
+    }
+}
+
 } // namespace
 } // namespace pellucon

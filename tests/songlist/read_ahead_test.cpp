@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -193,6 +194,16 @@ std::string ShapeName(Shape shape)
     return names[static_cast<int>(shape)];
 }
 
+// Runs started in its lifetime read every batch through io_uring (where
+// the system has it) or never.
+class ScopedRingReads {
+public:
+    explicit ScopedRingReads(bool ring) { ::setenv("PELLUCON_IO_URING", ring ? "on" : "off", 1); }
+    ~ScopedRingReads() { ::unsetenv("PELLUCON_IO_URING"); }
+    ScopedRingReads(const ScopedRingReads&) = delete;
+    ScopedRingReads& operator=(const ScopedRingReads&) = delete;
+};
+
 class ReadAheadTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
@@ -215,17 +226,23 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
                     EXPECT_EQ(serial.files.size(), 1u);  // no link files for the text list
                 }
             }
-            for (const int jobs : {2, 8}) {
-                SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + " sort " + std::to_string(sort) +
-                             " jobs " + std::to_string(jobs));
-                const RunResult parallel = RunOver(tree, format, sort, jobs);
-                EXPECT_EQ(parallel.errorCode, serial.errorCode);
-                EXPECT_EQ(parallel.errorPath, serial.errorPath);
-                EXPECT_EQ(parallel.songTotal, serial.songTotal);
-                EXPECT_EQ(parallel.songCount, serial.songCount);
-                EXPECT_EQ(parallel.events, serial.events);
-                EXPECT_TRUE(parallel.files == serial.files);
-                EXPECT_EQ(parallel.files.size(), serial.files.size());
+            // The batches read through io_uring where the system has it,
+            // and the plain way when it is turned off (as where it is not).
+            for (const bool ring : {true, false}) {
+                const ScopedRingReads reads(ring);
+                for (const int jobs : {2, 8}) {
+                    SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) + " sort " +
+                                 std::to_string(sort) + " jobs " + std::to_string(jobs) + " ring " +
+                                 std::to_string(ring));
+                    const RunResult parallel = RunOver(tree, format, sort, jobs);
+                    EXPECT_EQ(parallel.errorCode, serial.errorCode);
+                    EXPECT_EQ(parallel.errorPath, serial.errorPath);
+                    EXPECT_EQ(parallel.songTotal, serial.songTotal);
+                    EXPECT_EQ(parallel.songCount, serial.songCount);
+                    EXPECT_EQ(parallel.events, serial.events);
+                    EXPECT_TRUE(parallel.files == serial.files);
+                    EXPECT_EQ(parallel.files.size(), serial.files.size());
+                }
             }
         }
     }
@@ -234,10 +251,13 @@ TEST_P(ReadAheadTest, ParallelRunsWriteWhatTheSerialRunWrites)
         const RunResult skipping = RunOver(tree, TListFormat::Html, true, 1, true);
         EXPECT_EQ(skipping.errorCode, 0);
         EXPECT_EQ(skipping.files.count("songs.htm"), 1u);
-        for (const int jobs : {2, 8}) {
-            const RunResult parallel = RunOver(tree, TListFormat::Html, true, jobs, true);
-            EXPECT_EQ(parallel.events, skipping.events);
-            EXPECT_TRUE(parallel.files == skipping.files);
+        for (const bool ring : {true, false}) {
+            const ScopedRingReads reads(ring);
+            for (const int jobs : {2, 8}) {
+                const RunResult parallel = RunOver(tree, TListFormat::Html, true, jobs, true);
+                EXPECT_EQ(parallel.events, skipping.events);
+                EXPECT_TRUE(parallel.files == skipping.files);
+            }
         }
         // Songs stand behind the failing file, so the runs above did stop short.
         const RunResult stopped = RunOver(tree, TListFormat::Html, false, 1);
