@@ -1,5 +1,7 @@
 #include "gui/TagCodePageMenu.h"
 
+#include "gui/ChoiceItems.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -16,12 +18,9 @@ TTagCodePageMenu::TTagCodePageMenu(QWidget& window, std::function<void(TCodePage
     group->setExclusive(true);
     for (std::size_t k = 0; k < actions_.size(); ++k) {
         const TCodePage page = kCodePages[k];
-        QAction* item = pages->addAction(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(CodePageName(page)),
-                                                                       QString::fromLatin1(CodePageScript(page))));
-        item->setCheckable(true);
-        group->addAction(item);
-        connect(item, &QAction::triggered, this, [chosen, page] { chosen(page); });
-        actions_[k] = item;
+        const QString text = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(CodePageName(page)),
+                                                           QString::fromLatin1(CodePageScript(page)));
+        actions_[k] = AddChoiceItem(*pages, *group, text, this, [chosen, page] { chosen(page); });
     }
     action(kDefaultCodePage)->setChecked(true);
 
@@ -34,12 +33,6 @@ TTagCodePageMenu::TTagCodePageMenu(QWidget& window, std::function<void(TCodePage
 
 void TTagCodePageMenu::setCurrent(TCodePage page) { action(page)->setChecked(true); }
 
-QAction* TTagCodePageMenu::action(TCodePage page) const
-{
-    for (std::size_t k = 0; k < actions_.size(); ++k)
-        if (kCodePages[k] == page)
-            return actions_[k];
-    return nullptr;
-}
+QAction* TTagCodePageMenu::action(TCodePage page) const { return ItemOf(kCodePages, actions_, page); }
 
 } // namespace pellucon

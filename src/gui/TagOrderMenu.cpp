@@ -1,5 +1,7 @@
 #include "gui/TagOrderMenu.h"
 
+#include "gui/ChoiceItems.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -26,23 +28,13 @@ TTagOrderMenu::TTagOrderMenu(QMenu& menu, std::function<void(TTagOrder order)> c
     group->setExclusive(true);
     for (std::size_t k = 0; k < kOrders.size(); ++k) {
         const TTagOrder order = kOrders[k];
-        QAction* item = menu_->addAction(ItemText(order));
-        item->setCheckable(true);
-        group->addAction(item);
-        connect(item, &QAction::triggered, this, [chosen, order] { chosen(order); });
-        actions_[k] = item;
+        actions_[k] = AddChoiceItem(*menu_, *group, ItemText(order), this, [chosen, order] { chosen(order); });
     }
     action(kDefaultTagOrder)->setChecked(true);
 }
 
 void TTagOrderMenu::setCurrent(TTagOrder order) { action(order)->setChecked(true); }
 
-QAction* TTagOrderMenu::action(TTagOrder order) const
-{
-    for (std::size_t k = 0; k < kOrders.size(); ++k)
-        if (kOrders[k] == order)
-            return actions_[k];
-    return nullptr;
-}
+QAction* TTagOrderMenu::action(TTagOrder order) const { return ItemOf(kOrders, actions_, order); }
 
 } // namespace pellucon

@@ -1,5 +1,7 @@
 #include "gui/WindowScaleMenu.h"
 
+#include "gui/ChoiceItems.h"
+
 #include "settings/WindowScale.h"
 
 #include <QAction>
@@ -16,12 +18,9 @@ TWindowScaleMenu::TWindowScaleMenu(QMenu& menu, std::function<void(const std::st
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (const double scale : kWindowScales) {
-        QAction* item = menu_->addAction(QStringLiteral("%1 %").arg(qRound(scale * 100)));
-        item->setCheckable(true);
-        group->addAction(item);
         const std::string text = WindowScaleText(scale);
-        connect(item, &QAction::triggered, this, [chosen, text] { chosen(text); });
-        actions_.push_back(item);
+        actions_.push_back(AddChoiceItem(*menu_, *group, QStringLiteral("%1 %").arg(qRound(scale * 100)), this,
+                                         [chosen, text] { chosen(text); }));
     }
     menu_->addSeparator();
     // Says when a choice shows; it cannot be chosen itself.
@@ -42,12 +41,6 @@ std::string TWindowScaleMenu::currentText() const
     return WindowScaleText(kWindowScales.front());
 }
 
-QAction* TWindowScaleMenu::action(double scale) const
-{
-    for (std::size_t k = 0; k < actions_.size(); ++k)
-        if (kWindowScales[k] == scale)
-            return actions_[k];
-    return nullptr;
-}
+QAction* TWindowScaleMenu::action(double scale) const { return ItemOf(kWindowScales, actions_, scale); }
 
 } // namespace pellucon
