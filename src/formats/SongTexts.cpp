@@ -66,13 +66,14 @@ TSongTexts TrimmedSongTexts(TSongTexts texts)
     return texts;
 }
 
-void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read)
+void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read,
+                   unsigned id3v2Fields)
 {
     read.type = type;
     if (type == TSongFileType::MP3) {
         // The ID3v2 texts first: the block they come in holds the audio
         // frame behind the tag too, which the MPEG header test reads next.
-        TId3v2Texts id3v2 = ReadId3v2Texts(bytes, size);
+        TId3v2Texts id3v2 = ReadId3v2Texts(bytes, size, id3v2Fields);
         read.isMpegAudio = IsMpegAudio(bytes, size);
         if (!read.isMpegAudio)
             return;

@@ -95,6 +95,8 @@ std::string TagNames(const TSongRead& read);
 TSongRead ReadSongTexts(const File& file, int64_t size, TSongFileType type);
 // The same over bytes read ahead. read is filled as the reading goes, so
 // that after a failure it tells what was found before it (isMpegAudio).
-void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read);
+// id3v2Fields picks the ID3v2 texts read (see ReadId3v2Texts).
+void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read,
+                   unsigned id3v2Fields = kId3v2AllFields);
 
 } // namespace pellucon
