@@ -50,9 +50,31 @@ std::optional<TId3v2Text>* Slot(TId3v2Texts& texts, TWanted wanted)
     return nullptr;
 }
 
-bool AllFound(const TId3v2Texts& t)
+unsigned FieldOf(TWanted wanted)
 {
-    return t.title && t.artist && t.album && t.comment && t.year && t.genre && t.track;
+    switch (wanted) {
+    case TWanted::Title: return kId3v2Title;
+    case TWanted::Artist: return kId3v2Artist;
+    case TWanted::Album: return kId3v2Album;
+    case TWanted::Comment: return kId3v2Comment;
+    case TWanted::Year: return kId3v2Year;
+    case TWanted::Genre: return kId3v2Genre;
+    case TWanted::Track: return kId3v2Track;
+    case TWanted::None: break;
+    }
+    return 0;
+}
+
+unsigned FoundFields(const TId3v2Texts& t)
+{
+    return (t.title ? kId3v2Title : 0u) | (t.artist ? kId3v2Artist : 0u) | (t.album ? kId3v2Album : 0u) |
+           (t.comment ? kId3v2Comment : 0u) | (t.year ? kId3v2Year : 0u) | (t.genre ? kId3v2Genre : 0u) |
+           (t.track ? kId3v2Track : 0u);
+}
+
+bool AllFound(const TId3v2Texts& t, unsigned fields)
+{
+    return (FoundFields(t) & fields) == fields;
 }
 
 // The first n characters: bytes of an 8-bit text, whole UTF-8 characters of a Unicode one.
@@ -95,9 +117,11 @@ std::optional<TId3v2Text> TextOf(TWanted wanted, std::string_view body)
     return text;
 }
 
-void Consider(TId3v2Texts& texts, std::string_view id, std::string_view body)
+void Consider(TId3v2Texts& texts, std::string_view id, std::string_view body, unsigned fields)
 {
     const TWanted wanted = WantedFrame(id);
+    if ((FieldOf(wanted) & fields) == 0)
+        return;
     std::optional<TId3v2Text>* slot = Slot(texts, wanted);
     if (!slot || slot->has_value())
         return;
@@ -159,11 +183,11 @@ bool LandsWell(uint8_t major, TFrameArea& area, uint64_t offset, const TId3v2Fra
     return ParseId3v2FrameHeader(major, U(next), next.size()).has_value();
 }
 
-void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v2Texts& texts)
+void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v2Texts& texts, unsigned fields)
 {
     const uint8_t major = header.major;
     const std::size_t headerSize = Id3v2FrameHeaderSize(major);
-    while (at < area.length() && !AllFound(texts)) {
+    while (at < area.length() && !AllFound(texts, fields)) {
         const std::string head(area.Get(at, headerSize));
         if (head.empty() || head[0] == '\0')
             return;  // padding
@@ -179,7 +203,7 @@ void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v
             return;
         }
         const uint64_t bodyAt = at + frame->headerSize;
-        if (WantedFrame(frame->id) != TWanted::None && frame->bodySize <= kMaxTextBody) {
+        if ((FieldOf(WantedFrame(frame->id)) & fields) != 0 && frame->bodySize <= kMaxTextBody) {
             const std::string_view stored = area.Get(bodyAt, frame->bodySize);
             if (stored.size() < frame->bodySize) {
                 texts.broken = true;  // the file ends before the frame does
@@ -187,7 +211,7 @@ void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v
             }
             const TFrameBody body = Id3v2FrameBody(major, frame->flags, stored);
             if (!body.compressed && !body.encrypted)
-                Consider(texts, frame->id, body.body);
+                Consider(texts, frame->id, body.body, fields);
         }
         at = bodyAt + frame->bodySize;
     }
@@ -195,7 +219,7 @@ void WalkFrames(const TId3v2Header& header, TFrameArea& area, uint64_t at, TId3v
 
 } // namespace
 
-TId3v2Texts Id3v2TextsOf(const TId3v2Tag& tag)
+TId3v2Texts Id3v2TextsOf(const TId3v2Tag& tag, unsigned fields)
 {
     TId3v2Texts texts;
     texts.found = true;
@@ -203,11 +227,11 @@ TId3v2Texts Id3v2TextsOf(const TId3v2Tag& tag)
     texts.broken = tag.broken;
     for (const TId3v2Frame& frame : tag.frames)
         if (frame.Readable())
-            Consider(texts, frame.id, frame.body);
+            Consider(texts, frame.id, frame.body, fields);
     return texts;
 }
 
-TId3v2Texts ReadId3v2Texts(const TFileBytes& bytes, int64_t size)
+TId3v2Texts ReadId3v2Texts(const TFileBytes& bytes, int64_t size, unsigned fields)
 {
     TId3v2Texts texts;
     if (size < static_cast<int64_t>(kId3v2HeaderSize))
@@ -229,7 +253,7 @@ TId3v2Texts ReadId3v2Texts(const TFileBytes& bytes, int64_t size)
         whole.resize(bytes.readSomeAt(0, whole.data(), whole.size()));
         const std::optional<TId3v2Tag> tag = ParseId3v2Tag(whole);
         if (tag)
-            return Id3v2TextsOf(*tag);
+            return Id3v2TextsOf(*tag, fields);
         return texts;
     }
 
@@ -254,8 +278,8 @@ TId3v2Texts ReadId3v2Texts(const TFileBytes& bytes, int64_t size)
         }
         at = extSize;
     }
-    WalkFrames(*header, area, at, texts);
-    if (length < header->size && !AllFound(texts))
+    WalkFrames(*header, area, at, texts, fields);
+    if (length < header->size && !AllFound(texts, fields))
         texts.broken = true;
     return texts;
 }

@@ -260,30 +260,46 @@ std::optional<TId3v2Tag> ParseId3v2Tag(std::string_view bytes)
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
-    std::string out;
-    out.reserve(bytes.size());
+    // One unit gives at most 3 bytes (a pair of surrogates 4 for 2 units):
+    // the text is written into room made once and cut to its length.
+    const std::size_t units = bytes.size() / 2;
+    std::string out(units * 3, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t hi = bigEndian ? 0 : 1;
     const auto unit = [&](std::size_t i) -> char32_t {
-        const unsigned char a = static_cast<unsigned char>(bytes[i]);
-        const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? char32_t((a << 8) | b) : char32_t((b << 8) | a);
+        return char32_t((in[2 * i + hi] << 8) | in[2 * i + 1 - hi]);
     };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char* p = out.data();
+    for (std::size_t i = 0; i < units; ++i) {
         char32_t cp = unit(i);
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 3 < bytes.size()) {
-                const char32_t low = unit(i + 2);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    AppendUtf8(out, 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00));
-                    i += 2;
-                    continue;
-                }
-            }
-            cp = 0xFFFD;
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
+        if (cp < 0x80) {
+            *p++ = static_cast<char>(cp);
+            continue;
         }
-        AppendUtf8(out, cp);
+        if (cp < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units) {
+            const char32_t low = unit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                *p++ = static_cast<char>(0xF0 | (cp >> 18));
+                *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+                ++i;
+                continue;
+            }
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD;  // a lone surrogate
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 

@@ -66,13 +66,14 @@ TSongTexts TrimmedSongTexts(TSongTexts texts)
     return texts;
 }
 
-void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read)
+void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read,
+                   unsigned id3v2Fields)
 {
     read.type = type;
     if (type == TSongFileType::MP3) {
         // The ID3v2 texts first: the block they come in holds the audio
         // frame behind the tag too, which the MPEG header test reads next.
-        TId3v2Texts id3v2 = ReadId3v2Texts(bytes, size);
+        TId3v2Texts id3v2 = ReadId3v2Texts(bytes, size, id3v2Fields);
         read.isMpegAudio = IsMpegAudio(bytes, size);
         if (!read.isMpegAudio)
             return;
@@ -113,27 +114,73 @@ std::optional<TTagOrder> TagOrderFromWord(std::string_view word)
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the texts of an MP3 file come field by field from its ID3v2 tag.
+bool Id3v2Shown(const TSongRead& read, TTagOrder order)
+{
+    return read.type == TSongFileType::MP3 && read.id3v2.found && !(order == TTagOrder::Id3v1 && read.hasId3v1Tag);
+}
+
+// A field's text in TSongTexts (const or not), and in the ID3v2 texts.
+template <class Texts>
+auto& TextIn(Texts& texts, TSongTextField field)
+{
+    switch (field) {
+    case TSongTextField::Title: return texts.title;
+    case TSongTextField::Artist: return texts.artist;
+    case TSongTextField::Album: return texts.album;
+    case TSongTextField::Comment: return texts.comment;
+    case TSongTextField::Year: return texts.year;
+    case TSongTextField::Genre: return texts.genre;
+    case TSongTextField::Track: break;
+    }
+    return texts.track;
+}
+
+bool& UnicodeOf(TSongTexts::TUnicode& unicode, TSongTextField field)
+{
+    switch (field) {
+    case TSongTextField::Title: return unicode.title;
+    case TSongTextField::Artist: return unicode.artist;
+    case TSongTextField::Album: return unicode.album;
+    case TSongTextField::Comment: return unicode.comment;
+    case TSongTextField::Year: return unicode.year;
+    case TSongTextField::Genre: return unicode.genre;
+    case TSongTextField::Track: break;
+    }
+    return unicode.track;
+}
+
+constexpr TSongTextField kTextFields[] = {TSongTextField::Title, TSongTextField::Artist, TSongTextField::Album,
+                                          TSongTextField::Comment, TSongTextField::Year, TSongTextField::Genre,
+                                          TSongTextField::Track};
+
+} // namespace
+
+TSongTextRef SongTextByOrder(const TSongRead& read, TTagOrder order, TSongTextField field)
+{
+    const std::string& v1 = TextIn(read.texts, field);
+    if (!Id3v2Shown(read, order))
+        return {v1, false};
+    // Each field from the ID3v2 tag where it holds that field, else from the ID3v1 tag.
+    if (const std::optional<TId3v2Text>& v2 = TextIn(read.id3v2, field))
+        return {v2->bytes, v2->unicode};
+    if (read.hasId3v1Tag)
+        return {v1, false};
+    return {};
+}
+
 TSongTexts SongTextsByOrder(const TSongRead& read, TTagOrder order)
 {
-    if (read.type != TSongFileType::MP3 || !read.id3v2.found)
-        return read.texts;
-    if (order == TTagOrder::Id3v1 && read.hasId3v1Tag)
+    if (!Id3v2Shown(read, order))
         return read.texts;
     TSongTexts texts = read.hasId3v1Tag ? read.texts : TSongTexts{};
-    const TId3v2Texts& v2 = read.id3v2;
-    const auto take = [](const std::optional<TId3v2Text>& from, std::string& to, bool& unicode) {
-        if (!from)
-            return;
-        to = from->bytes;
-        unicode = from->unicode;
-    };
-    take(v2.title, texts.title, texts.unicode.title);
-    take(v2.artist, texts.artist, texts.unicode.artist);
-    take(v2.album, texts.album, texts.unicode.album);
-    take(v2.comment, texts.comment, texts.unicode.comment);
-    take(v2.year, texts.year, texts.unicode.year);
-    take(v2.genre, texts.genre, texts.unicode.genre);
-    take(v2.track, texts.track, texts.unicode.track);
+    for (const TSongTextField field : kTextFields) {
+        const TSongTextRef text = SongTextByOrder(read, order, field);
+        TextIn(texts, field).assign(text.bytes);
+        UnicodeOf(texts.unicode, field) = text.unicode;
+    }
     return texts;
 }
 

@@ -86,6 +86,15 @@ struct TSongRead {
 // A file without an ID3v2 tag gives read.texts under either order.
 TSongTexts SongTextsByOrder(const TSongRead& read, TTagOrder order);
 
+// One text under the tag order as SongTextsByOrder gives it, without a copy:
+// a view of read's bytes, valid while read lives.
+enum class TSongTextField { Title, Artist, Album, Comment, Year, Genre, Track };
+struct TSongTextRef {
+    std::string_view bytes;
+    bool unicode = false;
+};
+TSongTextRef SongTextByOrder(const TSongRead& read, TTagOrder order, TSongTextField field);
+
 // The tags the file has, "ID3v2.3 and ID3v1", "ID3v1", "ID3v2.4"; empty for none.
 std::string TagNames(const TSongRead& read);
 
@@ -95,6 +104,8 @@ std::string TagNames(const TSongRead& read);
 TSongRead ReadSongTexts(const File& file, int64_t size, TSongFileType type);
 // The same over bytes read ahead. read is filled as the reading goes, so
 // that after a failure it tells what was found before it (isMpegAudio).
-void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read);
+// id3v2Fields picks the ID3v2 texts read (see ReadId3v2Texts).
+void ReadSongTexts(const TFileBytes& bytes, int64_t size, TSongFileType type, TSongRead& read,
+                   unsigned id3v2Fields = kId3v2AllFields);
 
 } // namespace pellucon

@@ -1,6 +1,8 @@
 #include "platform/IoRing.h"
 
 #include <cerrno>
+#include <mutex>
+#include <vector>
 
 #if PELLUCON_HAVE_LIBURING
 #include <liburing.h>
@@ -96,6 +98,69 @@ struct TIoRing::Impl {
     }
 };
 
+namespace {
+
+// Rings are lent to threads and taken back when a thread ends, never given
+// back to the kernel while the program runs: a ring's memory is mapped by
+// the library's own system calls, so a ring unmapped and a new one mapped at
+// the same place would look to a race checker like one thread's writes met by
+// another's. Lent and taken back under one lock, a ring's use by one thread
+// comes before its use by the next. The pool outlives every thread (never
+// destroyed), so a thread ending late can still give its ring back.
+class TRingPool {
+public:
+    static TRingPool& Shared()
+    {
+        static TRingPool* const pool = new TRingPool;
+        return *pool;
+    }
+
+    // A ring of the pool, or a new one; nullptr when none can be made.
+    TIoRing::Impl* Lend(TIoRing::Impl* (*make)())
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (!free_.empty()) {
+                TIoRing::Impl* ring = free_.back();
+                free_.pop_back();
+                return ring;
+            }
+        }
+        return make();
+    }
+
+    void TakeBack(TIoRing::Impl* ring)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        free_.push_back(ring);
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<TIoRing::Impl*> free_;
+};
+
+TIoRing::Impl* MakeRing()
+{
+    auto* impl = new TIoRing::Impl;
+    // Older kernels refuse the flag: then without. (No single-issuer flag: a
+    // ring passes from thread to thread.)
+    unsigned flags = 0;
+#ifdef IORING_SETUP_COOP_TASKRUN
+    flags |= IORING_SETUP_COOP_TASKRUN;
+#endif
+    int made = io_uring_queue_init(kEntries, &impl->ring, flags);
+    if (made == -EINVAL)
+        made = io_uring_queue_init(kEntries, &impl->ring, 0);
+    if (made < 0) {
+        delete impl;  // ENOSYS, EPERM (disabled), ENOMEM: no ring here
+        return nullptr;
+    }
+    return impl;
+}
+
+} // namespace
+
 TIoRing* TIoRing::OfThisThread()
 {
     struct Holder {
@@ -106,22 +171,7 @@ TIoRing* TIoRing::OfThisThread()
     thread_local Holder holder;
     if (!holder.tried) {
         holder.tried = true;
-        auto* impl = new Impl;
-        // One thread submits and reaps: the kernel may skip the work of
-        // sharing the ring. Older kernels refuse these flags: then without.
-        unsigned flags = 0;
-#ifdef IORING_SETUP_SINGLE_ISSUER
-        flags |= IORING_SETUP_SINGLE_ISSUER;
-#endif
-#ifdef IORING_SETUP_COOP_TASKRUN
-        flags |= IORING_SETUP_COOP_TASKRUN;
-#endif
-        int made = io_uring_queue_init(kEntries, &impl->ring, flags);
-        if (made == -EINVAL)
-            made = io_uring_queue_init(kEntries, &impl->ring, 0);
-        if (made < 0)
-            delete impl;  // ENOSYS, EPERM (disabled), ENOMEM: no ring here
-        else
+        if (Impl* impl = TRingPool::Shared().Lend(&MakeRing))
             holder.ring = new TIoRing(impl);
     }
     if (holder.ring && holder.ring->impl_->broken)
@@ -131,8 +181,13 @@ TIoRing* TIoRing::OfThisThread()
 
 TIoRing::~TIoRing()
 {
-    io_uring_queue_exit(&impl_->ring);
-    delete impl_;
+    // A broken ring is used no more; a sound one goes back to the pool.
+    if (impl_->broken) {
+        io_uring_queue_exit(&impl_->ring);
+        delete impl_;
+    } else {
+        TRingPool::Shared().TakeBack(impl_);
+    }
 }
 
 bool TIoRing::Waited() const { return impl_->waited; }

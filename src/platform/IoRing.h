@@ -30,9 +30,9 @@ struct TRingRead {
 
 class TIoRing {
 public:
-    // The calling thread's ring, made on its first use and kept until the
-    // thread ends; nullptr when none can be had (then never tried again on
-    // this thread).
+    // The calling thread's ring, lent on its first use (one an ended thread
+    // gave back, or a new one) and given back when the thread ends; nullptr
+    // when none can be had (then never tried again on this thread).
     static TIoRing* OfThisThread();
 
     // Each call of the batch is made; every result is set when these
@@ -48,8 +48,10 @@ public:
     TIoRing& operator=(const TIoRing&) = delete;
     ~TIoRing();
 
-private:
+    // The ring itself; the platform's code lends it from thread to thread.
     struct Impl;
+
+private:
     explicit TIoRing(Impl* impl) : impl_(impl) {}
     Impl* impl_;
 };

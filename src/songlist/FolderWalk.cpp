@@ -147,14 +147,14 @@ TSongProbe Probe(const TWalkStep& step)
     return ProbeSong(step.type, *step.folder, step.entry);
 }
 
-// ReadSong into record, or false when the song file itself cannot be read
+// ReadSong into song, or false when the song file itself cannot be read
 // and the caller asked to go on: then the song is not counted.
 bool ReadSongOrSkip(TRunState& state, const TWalkStep& step, const TSongProbe& probe,
-                    const TRunCallbacks& callbacks, TSongRecord& record)
+                    const TRunCallbacks& callbacks, TListedSong& song)
 {
     const int32_t counted = state.SongCount;
     try {
-        return ReadSong(state, step.folderPath, step.entry, probe, record);
+        return ReadSong(state, step.folderPath, step.entry, probe, song);
     } catch (const EInOutError& error) {
         const std::string path = step.folderPath + step.entry.name;
         if (!callbacks.songSkipped || error.path() != path)
@@ -165,10 +165,10 @@ bool ReadSongOrSkip(TRunState& state, const TWalkStep& step, const TSongProbe& p
     }
 }
 
-// What the run does with one step, its probe made; record is the walk's
-// own, reused from song to song.
+// What the run does with one step, its probe made; song is the walk's
+// own, its room reused from song to song; its texts are stored straight.
 void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongProbe& probe,
-          const TRunCallbacks& callbacks, TSongRecord& record)
+          const TRunCallbacks& callbacks, TListedSong& song)
 {
     switch (step.kind) {
     case TWalkStep::Kind::SkippedFolder:
@@ -177,8 +177,8 @@ void Take(TRunState& state, TListFile& list, const TWalkStep& step, const TSongP
         return;
     case TWalkStep::Kind::File:
         if (step.type != TSongFileType::Neither) {
-            if (ReadSongOrSkip(state, step, probe, callbacks, record))
-                list.Append(record);
+            if (ReadSongOrSkip(state, step, probe, callbacks, song))
+                list.Append(song.views);
         }
         if (callbacks.fileExamined)
             callbacks.fileExamined();
@@ -198,12 +198,12 @@ const TSongProbe kNoProbe{};
 void WalkSerially(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRunCallbacks& callbacks)
 {
     TWalkStep step;
-    TSongRecord record;
+    TListedSong song;
     while (cursor.Next(step)) {
         if (step.folder)
-            Take(state, list, step, Probe(step), callbacks, record);
+            Take(state, list, step, Probe(step), callbacks, song);
         else
-            Take(state, list, step, kNoProbe, callbacks, record);
+            Take(state, list, step, kNoProbe, callbacks, song);
     }
 }
 
@@ -308,7 +308,7 @@ void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRu
                TReadAhead& ahead)
 {
     std::deque<TWalkStep>& window = ahead.Window();
-    TSongRecord record;
+    TListedSong song;
     bool more = true;
     for (;;) {
         while (more && window.size() < kReadAheadWindow) {
@@ -326,9 +326,9 @@ void WalkAhead(TRunState& state, TListFile& list, TWalkCursor& cursor, const TRu
         const TWalkStep& step = window.front();
         // Not a conditional expression: that would copy the probe.
         if (step.folder)
-            Take(state, list, step, ahead.Take(), callbacks, record);
+            Take(state, list, step, ahead.Take(), callbacks, song);
         else
-            Take(state, list, step, kNoProbe, callbacks, record);
+            Take(state, list, step, kNoProbe, callbacks, song);
         window.pop_front();
     }
 }

@@ -39,6 +39,15 @@ void TListFile::Append(const TSongRecord& record)
     index_.Append(entry, sizeof entry);
 }
 
+void TListFile::Append(const TSongTextViews& song)
+{
+    if (Count() == std::numeric_limits<int32_t>::max())
+        throw EInOutError(kIoDiskFull, path());
+    unsigned char entry[kEntrySize];
+    PutPlace(records_.AppendWith([&](std::string& out) { EncodeSongTexts(song, out); }), entry);
+    index_.Append(entry, sizeof entry);
+}
+
 int32_t TListFile::Count() const { return static_cast<int32_t>(index_.size() / kEntrySize); }
 
 unsigned char* TListFile::Entry(int32_t index)

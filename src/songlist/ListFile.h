@@ -23,6 +23,8 @@ public:
 
     // Appends at the end (buffered: records go to the file in large blocks).
     void Append(const TSongRecord& record);
+    // Appends the record that these texts make, without making it.
+    void Append(const TSongTextViews& song);
     int32_t Count() const;
 
     // Access by record index. An index outside the list is "Read beyond end

@@ -51,26 +51,16 @@ private:
     std::size_t length_ = 0;
 };
 
-// A tag text as the list shows it, in UTF-8: plain ASCII (most tags) as it
-// stands, other texts decoded from the tag code page into the object.
-class TShownText {
-public:
-    TShownText(std::string_view bytes, TCodePage page, bool unicode = false) : view_(bytes)
-    {
-        // A Unicode ID3v2 frame's text is UTF-8 already.
-        if (!unicode && !IsAscii(bytes)) {
-            decoded_ = DecodeTagText(bytes, page);
-            view_ = decoded_;
-        }
-    }
-    TShownText(const TShownText&) = delete;
-    TShownText& operator=(const TShownText&) = delete;
-    operator std::string_view() const { return view_; }
-
-private:
-    std::string decoded_;
-    std::string_view view_;
-};
+// A tag text as the list shows it, in UTF-8: plain ASCII (most tags) and a
+// Unicode ID3v2 frame's text (UTF-8 already) as they stand, other texts
+// decoded from the tag code page into room.
+std::string_view ShownText(std::string_view bytes, TCodePage page, bool unicode, std::string& room)
+{
+    if (unicode || IsAscii(bytes))
+        return bytes;
+    room = DecodeTagText(bytes, page);
+    return room;
+}
 
 // The author text: the artist, or "artist [album]" made in room.
 std::string_view AuthorText(std::string_view artist, std::string_view album, bool composeAuthor, std::string& room)
@@ -81,13 +71,11 @@ std::string_view AuthorText(std::string_view artist, std::string_view album, boo
     return room;
 }
 
-// folder + name in a buffer of the thread's own: the run's thread reads one
-// song at a time, and the buffer keeps its room from song to song.
-std::string_view Joined(std::string_view folder, std::string_view name)
+// folder + name in room.
+std::string_view Joined(std::string_view folder, std::string_view name, std::string& room)
 {
-    thread_local std::string joined;
-    joined.assign(folder).append(name);
-    return joined;
+    room.assign(folder).append(name);
+    return room;
 }
 
 // The file name that the record shows: the short name only for the text list.
@@ -100,7 +88,7 @@ const std::string& ListedName(const TRunState& state, const TFolderEntry& entry)
 std::string_view Stem(std::string_view name) { return name.substr(0, name.size() >= 4 ? name.size() - 4 : 0); }
 
 bool ReadMp3Song(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
-                 TSongRecord& record)
+                 TListedSong& out)
 {
     state.StatusPath.assign(folder).append(entry.name);
     const TSongRead& song = probe.Read;
@@ -113,37 +101,38 @@ bool ReadMp3Song(TRunState& state, const std::string& folder, const TFolderEntry
     if (probe.Error)
         std::rethrow_exception(probe.Error);
 
-    // Without an ID3v2 tag these are the ID3v1 texts themselves, uncopied.
-    TSongTexts chosen;
-    const TSongTexts& texts =
-        song.id3v2.found ? (chosen = SongTextsByOrder(song, state.TagOrder)) : song.texts;
-    const TShownText title(texts.title, state.CodePage, texts.unicode.title);
-    const TShownText artist(texts.artist, state.CodePage, texts.unicode.artist);
-    const TShownText album(texts.album, state.CodePage, texts.unicode.album);
-    const TShownText comment(texts.comment, state.CodePage, texts.unicode.comment);
+    // Views of the texts under the tag order: nothing is copied.
+    const auto shown = [&](TSongTextField field, std::string& room) {
+        const TSongTextRef text = SongTextByOrder(song, state.TagOrder, field);
+        return ShownText(text.bytes, state.CodePage, text.unicode, room);
+    };
+    const std::string_view title = shown(TSongTextField::Title, out.title);
+    const std::string_view artist = shown(TSongTextField::Artist, out.artist);
+    const std::string_view album = shown(TSongTextField::Album, out.album);
+    const std::string_view comment = shown(TSongTextField::Comment, out.comment);
 
-    std::string composed;
-    std::string_view author = AuthorText(artist, album, state.ComposeAuthor, composed);
+    std::string_view author = AuthorText(artist, album, state.ComposeAuthor, out.author);
     if (author.empty())
         author = "Unknown artist";
-    const std::string_view fileName = Joined(folder, ListedName(state, entry));
+    const std::string_view fileName = Joined(folder, ListedName(state, entry), out.fileName);
 
-    record.SetText(TSongField::Folder, folder);
-    record.SetText(TSongField::Author, author);
-    record.SetText(TSongField::Album, album);
-    record.SetText(TSongField::Title, title);
-    record.SetText(TSongField::FileName, fileName);
-    record.SetText(TSongField::Stream, fileName);
-    record.SetText(TSongField::SongType, "MP3");
-    record.SetText(TSongField::Copyright, "");
-    record.SetText(TSongField::Comment, comment);
-    record.SetText(TSongField::TimeBps, TimeBpsText(song.seconds, song.bitRate));
-    record.SetFileSize(probe.Size);
+    TSongTextViews& v = out.views;
+    v.Set(TSongField::Folder, folder);
+    v.Set(TSongField::Author, author);
+    v.Set(TSongField::Album, album);
+    v.Set(TSongField::Title, title);
+    v.Set(TSongField::FileName, fileName);
+    v.Set(TSongField::Stream, fileName);
+    v.Set(TSongField::SongType, "MP3");
+    v.Set(TSongField::Copyright, "");
+    v.Set(TSongField::Comment, comment);
+    v.Set(TSongField::TimeBps, out.timeBps.assign(TimeBpsText(song.seconds, song.bitRate)));
+    v.fileSize = probe.Size;
     return true;
 }
 
 void ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
-                 TSongRecord& record)
+                 TListedSong& out)
 {
     ++state.SongCount;
     state.StatusPath.assign(folder).append(entry.name);
@@ -156,21 +145,21 @@ void ReadVqfSong(TRunState& state, const std::string& folder, const TFolderEntry
     const int64_t seconds =
         half == 0 ? 0 : static_cast<int64_t>(DivideRoundHalfEven(DivideRoundHalfEven(size, 12000) * 48, half));
 
-    const TShownText album(song.texts.album, state.CodePage);
-    const TShownText artist(song.texts.artist, state.CodePage);
-    std::string composed;
+    const std::string_view album = ShownText(song.texts.album, state.CodePage, false, out.album);
+    const std::string_view artist = ShownText(song.texts.artist, state.CodePage, false, out.artist);
 
-    record.SetText(TSongField::Folder, folder);
-    record.SetText(TSongField::Author, AuthorText(artist, album, state.ComposeAuthor, composed));
-    record.SetText(TSongField::Title, TShownText(song.texts.title, state.CodePage));
-    record.SetText(TSongField::Comment, TShownText(song.texts.comment, state.CodePage));
-    record.SetText(TSongField::Copyright, TShownText(song.texts.copyright, state.CodePage));
-    record.SetText(TSongField::Album, album);
-    record.SetText(TSongField::FileName, Joined(folder, ListedName(state, entry)));
-    record.SetText(TSongField::Stream, Joined(Stem(entry.name), ".vql"));
-    record.SetText(TSongField::SongType, "VQF");
-    record.SetText(TSongField::TimeBps, TimeBpsText(seconds, song.bitRate));
-    record.SetFileSize(size);
+    TSongTextViews& v = out.views;
+    v.Set(TSongField::Folder, folder);
+    v.Set(TSongField::Author, AuthorText(artist, album, state.ComposeAuthor, out.author));
+    v.Set(TSongField::Title, ShownText(song.texts.title, state.CodePage, false, out.title));
+    v.Set(TSongField::Comment, ShownText(song.texts.comment, state.CodePage, false, out.comment));
+    v.Set(TSongField::Copyright, ShownText(song.texts.copyright, state.CodePage, false, out.copyright));
+    v.Set(TSongField::Album, album);
+    v.Set(TSongField::FileName, Joined(folder, ListedName(state, entry), out.fileName));
+    v.Set(TSongField::Stream, Joined(Stem(entry.name), ".vql", out.stream));
+    v.Set(TSongField::SongType, "VQF");
+    v.Set(TSongField::TimeBps, out.timeBps.assign(TimeBpsText(seconds, song.bitRate)));
+    v.fileSize = size;
 }
 
 } // namespace
@@ -199,14 +188,27 @@ TSongProbe ProbeSong(TSongFileType type, const TFolderHandle& folder, const TFol
 }
 
 bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
-              TSongRecord& record)
+              TListedSong& song)
 {
+    song.views = TSongTextViews{};  // no view of the song before
     switch (CandidateType(state, entry.name)) {
-    case TSongFileType::MP3: return ReadMp3Song(state, folder, entry, probe, record);
-    case TSongFileType::VQF: ReadVqfSong(state, folder, entry, probe, record); return true;
+    case TSongFileType::MP3: return ReadMp3Song(state, folder, entry, probe, song);
+    case TSongFileType::VQF: ReadVqfSong(state, folder, entry, probe, song); return true;
     case TSongFileType::Neither: break;
     }
     return false;
+}
+
+bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
+              TSongRecord& record)
+{
+    TListedSong song;
+    if (!ReadSong(state, folder, entry, probe, song))
+        return false;
+    for (std::size_t k = 0; k < song.views.texts.size(); ++k)
+        record.SetText(static_cast<TSongField>(k), song.views.texts[k]);
+    record.SetFileSize(song.views.fileSize);
+    return true;
 }
 
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,

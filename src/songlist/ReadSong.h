@@ -5,6 +5,7 @@
 
 #include "songlist/GenerationRun.h"
 #include "songlist/SongRecord.h"
+#include "songlist/StoredRecord.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,17 @@ std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
 // and the size are set, the rest is left; answers whether it is a song.
 bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
               TSongRecord& record);
+
+// A song's texts as ReadSong makes them, for the list file to store
+// straight: views of the probe's texts, of folder and entry, and of the
+// texts made here (decoded, composed, joined), which keep their room from
+// song to song. Valid while those and this live, until the next ReadSong.
+struct TListedSong {
+    TSongTextViews views;
+    std::string title, artist, album, comment, copyright, author, fileName, stream, timeBps;
+};
+bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
+              TListedSong& song);
 
 // The same with the probe made here, the file opened by name in its folder
 // (folder.path() is the folder).

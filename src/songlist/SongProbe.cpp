@@ -43,7 +43,8 @@ TSongProbe ProbeSong(TSongFileType type, const TSongOpener& open, const TReadMad
             bytes.ReadBlock(0, first.headAsk);
         if (first.tail && tail.have)
             bytes.TakeBlock(first.tailOffset, first.tailAsk, tail.bytes, tail.got);
-        ReadSongTexts(bytes, probe.Size, type, probe.Read);
+        // The list shows no year, genre or track: those frames are not decoded.
+        ReadSongTexts(bytes, probe.Size, type, probe.Read, kId3v2ListFields);
         probe.Reads = bytes.fileReads();
     } catch (...) {
         probe.Error = std::current_exception();

@@ -29,7 +29,7 @@ inline constexpr std::size_t kMp3HeadSize = 128;
 
 struct TSongProbe {
     int64_t Size = 0;        // the listed size, or the open file's
-    TSongRead Read;          // what ReadSongTexts finds
+    TSongRead Read;          // what ReadSongTexts finds; of an ID3v2 tag the list's texts alone
     // The failure that ended the probe, raised again where the run takes the
     // song, in its turn; what was found before it stays set (isMpegAudio).
     std::exception_ptr Error;

@@ -81,7 +81,8 @@ void TSongRecord::SetText(TSongField field, std::string_view text)
     }
     const std::string_view cut = CutUtf8(text, f.capacity);
     bytes[f.offset] = static_cast<unsigned char>(cut.size());
-    std::memcpy(bytes.data() + f.offset + 1, cut.data(), cut.size());
+    if (!cut.empty())  // an empty view may have no bytes at all
+        std::memcpy(bytes.data() + f.offset + 1, cut.data(), cut.size());
 }
 
 bool TSongRecord::IsLong(TSongField field) const

@@ -3,6 +3,7 @@
 #include "formats/LittleEndian.h"
 #include "platform/IoError.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pellucon {
@@ -56,21 +57,26 @@ unsigned char* PutLength(std::size_t n, unsigned char* p)
 
 } // namespace
 
-void EncodeSongRecord(const TSongRecord& record, std::string& out)
+namespace {
+
+// The stored form of a record's spare bits, whole texts (by TSongField) and
+// stored file size (4 bytes, little-endian).
+void EncodeStored(unsigned char spare, const std::array<std::string_view, kFieldCount>& byField,
+                  const unsigned char* sizeBytes, std::string& out)
 {
-    const std::string_view folder = record.WholeText(TSongField::Folder);
-    const std::string_view name = record.WholeText(TSongField::FileName);
-    unsigned char flags = static_cast<unsigned char>(record.bytes[TSongRecord::kLongFlagsOffset] & ~LongBits());
+    const std::string_view folder = byField[static_cast<std::size_t>(TSongField::Folder)];
+    const std::string_view name = byField[static_cast<std::size_t>(TSongField::FileName)];
+    unsigned char flags = static_cast<unsigned char>(spare & ~LongBits());
     if (name.starts_with(folder))
         flags |= kNameInFolder;
-    if (record.WholeText(TSongField::Stream) == name)
+    if (byField[static_cast<std::size_t>(TSongField::Stream)] == name)
         flags |= kStreamIsName;
 
     // What is stored of each text: the file name's part behind the folder,
     // no stream that is the file name.
     std::array<std::string_view, kFieldCount> texts;
     for (std::size_t k = 0; k < kFieldCount; ++k)
-        texts[k] = record.WholeText(kStoredOrder[k]);
+        texts[k] = byField[static_cast<std::size_t>(kStoredOrder[k])];
     texts[2] = (flags & kNameInFolder) ? name.substr(folder.size()) : name;
     const bool streamStored = (flags & kStreamIsName) == 0;
 
@@ -83,7 +89,7 @@ void EncodeSongRecord(const TSongRecord& record, std::string& out)
     out.resize(at + size);
     auto* p = reinterpret_cast<unsigned char*>(out.data() + at);
     p[kFlagsAt] = flags;
-    std::memcpy(p + kSizeAt, record.bytes.data() + TSongRecord::kFileSizeOffset, 4);
+    std::memcpy(p + kSizeAt, sizeBytes, 4);
     p += kTextsAt;
     const auto put = [&p](std::string_view text) {
         if (!text.empty())
@@ -103,6 +109,30 @@ void EncodeSongRecord(const TSongRecord& record, std::string& out)
         p = PutLength(texts[k].size(), p);
         put(texts[k]);
     }
+}
+
+} // namespace
+
+void EncodeSongRecord(const TSongRecord& record, std::string& out)
+{
+    std::array<std::string_view, kFieldCount> byField;
+    for (std::size_t k = 0; k < kFieldCount; ++k)
+        byField[k] = record.WholeText(static_cast<TSongField>(k));
+    EncodeStored(record.bytes[TSongRecord::kLongFlagsOffset], byField,
+                 record.bytes.data() + TSongRecord::kFileSizeOffset, out);
+}
+
+void EncodeSongTexts(const TSongTextViews& song, std::string& out)
+{
+    // The record keeps paths whole and cuts the other texts to their field.
+    std::array<std::string_view, kFieldCount> byField;
+    for (std::size_t k = 0; k < kFieldCount; ++k) {
+        const auto field = static_cast<TSongField>(k);
+        byField[k] = TSongRecord::KeptWhole(field) ? song.texts[k] : CutUtf8(song.texts[k], TSongRecord::Capacity(field));
+    }
+    unsigned char size[4];
+    PutLittleEndian(static_cast<uint64_t>(std::clamp<int64_t>(song.fileSize, 0, TSongRecord::kMaxFileSize)), size, 4);
+    EncodeStored(0, byField, size, out);
 }
 
 void TStoredRecord::Need(const unsigned char* p, std::size_t n) const

@@ -19,6 +19,21 @@ namespace pellucon {
 // Appends record's stored form to out.
 void EncodeSongRecord(const TSongRecord& record, std::string& out);
 
+// A song's texts as a record would hold them, given as views (of texts that
+// live until they are stored): stored straight, without filling the 2076
+// bytes of a TSongRecord first. Texts are cut as the record cuts them.
+struct TSongTextViews {
+    std::array<std::string_view, 10> texts;  // by TSongField
+    int64_t fileSize = 0;
+
+    void Set(TSongField field, std::string_view text) { texts[static_cast<std::size_t>(field)] = text; }
+    std::string_view Text(TSongField field) const { return texts[static_cast<std::size_t>(field)]; }
+};
+
+// Appends the stored form of the record that SetText and SetFileSize of
+// every field would make (its spare byte 0) to out.
+void EncodeSongTexts(const TSongTextViews& song, std::string& out);
+
 // Every text of a stored record, found in one pass: views of the stored
 // bytes, each text whole (a long path too). Gives the texts as a TSongRecord
 // does, so that one writer serves both.

@@ -184,6 +184,10 @@ TEST(Id3v2Frames, TextFrameBodies)
         {"\x01"s + test::Utf16Le(u"a") + "\0\0"s + test::Utf16Le(u"b"), true, "a"},
         {"\x01"s + test::Utf16Le(u"\xD83C\xDFB5"), true, "\xF0\x9F\x8E\xB5"},  // a surrogate pair
         {"\x01"s + test::Utf16Le(u"\xD83Cx"), true, "\xEF\xBF\xBDx"},          // a lone surrogate
+        {"\x01"s + test::Utf16Le(u"x\xDFB5"), true, "x\xEF\xBF\xBD"},          // a lone low surrogate
+        {"\x01"s + test::Utf16Le(u"ab\xD83C"), true, "ab\xEF\xBF\xBD"},        // cut after a high one
+        {"\x01"s + test::Utf16Le(u"\xD83C\xD83C\xDFB5"), true, "\xEF\xBF\xBD\xF0\x9F\x8E\xB5"},
+        {"\x02\x20\xAC\0a\x00\xE9\xFF\xFD"s, true, "\xE2\x82\xAC" "a\xC3\xA9\xEF\xBF\xBD"},  // 3, 1, 2 and 3 bytes
         {"\x01\xFF\xFE\x41"s, true, ""},                                       // an odd byte
         {"\x03Motörhead\0"s, true, "Motörhead"},
         {"\x03\xC3"s, true, "\xEF\xBF\xBD"},

@@ -287,6 +287,47 @@ TEST(Id3v2Read, TruncatedAndLyingSizes)
     }
 }
 
+TEST(Id3v2Read, OnlyTheFieldsAskedFor)
+{
+    // The list's four texts, then a frame whose size lies, then a year: a
+    // reader of the list's texts stops before the lie, one of every text
+    // meets it. The unsynchronised tag takes the other path of the reader.
+    const std::string wanted = Frame(3, "TYER", TextBody(0, "1999")) + Frame(3, "TIT2", TextBody(0, "Song")) +
+                               Frame(3, "TPE1", TextBody(1, test::Utf16Le(u"Кино"))) +
+                               Frame(3, "TALB", TextBody(0, "Disc")) + Frame(3, "COMM", "\0eng\0Note"s);
+    const std::string lie = "TCON"s + test::Plain(0xFFFFF0u) + "\0\0"s + TextBody(0, "Rock");
+    const struct {
+        const char* what;
+        std::string tag;
+    } cases[] = {
+        {"plain", Tag(3, wanted + lie + Frame(3, "TRCK", TextBody(0, "7")))},
+        {"unsynchronised", Tag(3, AddUnsynchronisation(wanted + lie), 0, 0x80)},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "song.mp3";
+        test::WriteBytes(path, c.tag + Audio());
+        File file = File::OpenRead(path);
+        TFileBytes bytes(file, file.size(), 512);
+        const TId3v2Texts list = ReadId3v2Texts(bytes, file.size(), kId3v2ListFields);
+        EXPECT_EQ(Text(list.title), "Song");
+        EXPECT_EQ(Text(list.artist), "Кино");
+        EXPECT_EQ(Text(list.album), "Disc");
+        EXPECT_EQ(Text(list.comment), "Note");
+        EXPECT_FALSE(list.year || list.genre || list.track);
+        const TId3v2Texts all = ReadId3v2Texts(bytes, file.size());
+        EXPECT_EQ(Text(all.year), "1999");
+        EXPECT_EQ(Text(all.title), "Song");
+        EXPECT_EQ(Text(all.comment), "Note");
+        EXPECT_FALSE(all.genre || all.track);
+        if (std::string_view(c.what) == "plain") {
+            EXPECT_FALSE(list.broken);
+            EXPECT_TRUE(all.broken);
+        }
+    }
+}
+
 TEST(Id3v2Read, TagOrderRule)
 {
     test::TempDir dir;

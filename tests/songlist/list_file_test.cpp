@@ -241,5 +241,48 @@ TEST(ListFile, PathsSharedWithTheFolderReadBackWhole)
     }
 }
 
+// Texts stored straight are stored as the record that SetText and
+// SetFileSize make of them: texts cut at a whole character to their field,
+// paths kept whole, the size clamped.
+TEST(ListFile, TextsStoredStraightAsTheirRecord)
+{
+    // 254 bytes, then a 2-byte character across the field's end.
+    const std::string overlong = std::string(254, 'a') + "\xD0\x96";
+    const std::string path = "/" + std::string(300, 'p') + "/";
+    const struct {
+        const char* what;
+        std::string author, title, folder, name, timeBps;
+        int64_t size;
+    } cases[] = {
+        {"plain", "Artist", "Title", "/m/", "/m/a.mp3", "[03:45,128kbit/s]", 4000000},
+        {"cut texts", overlong + "tail", std::string(300, 't'), "/m/", "/m/a.mp3", "[100000:05,1000kbit/s]", 1},
+        {"long paths", "", "", path, path + std::string(280, 'n'), "", int64_t{1} << 40},
+        {"negative size", "a", "b", "", "x.vqf", "[00:00,0kbit/s]", -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSongTextViews views;
+        views.Set(TSongField::Folder, c.folder);
+        views.Set(TSongField::Author, c.author);
+        views.Set(TSongField::Album, c.author);
+        views.Set(TSongField::Title, c.title);
+        views.Set(TSongField::FileName, c.name);
+        views.Set(TSongField::Stream, c.name);
+        views.Set(TSongField::Copyright, c.title);
+        views.Set(TSongField::Comment, c.author);
+        views.Set(TSongField::SongType, "MP3x");
+        views.Set(TSongField::TimeBps, c.timeBps);
+        views.fileSize = c.size;
+        TSongRecord record;
+        for (std::size_t k = 0; k < views.texts.size(); ++k)
+            record.SetText(static_cast<TSongField>(k), views.texts[k]);
+        record.SetFileSize(c.size);
+        std::string straight, viaRecord;
+        EncodeSongTexts(views, straight);
+        EncodeSongRecord(record, viaRecord);
+        EXPECT_EQ(straight, viaRecord);
+    }
+}
+
 } // namespace
 } // namespace pellucon

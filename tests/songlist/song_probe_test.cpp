@@ -49,8 +49,8 @@ TEST(SongProbe, SkipsACoverAheadOfTheTextFrames)
     EXPECT_EQ(shown.title, "Вернись в Сорренто");
     EXPECT_EQ(shown.artist, "Luciano Pavarotti");
     EXPECT_EQ(shown.comment, "Комментарий");
-    EXPECT_EQ(shown.genre, "Rock");
-    EXPECT_EQ(shown.track, "7/12");
+    // The list shows no year, genre or track: the probe leaves those frames undecoded.
+    EXPECT_FALSE(probe.Read.id3v2.year || probe.Read.id3v2.genre || probe.Read.id3v2.track);
     EXPECT_EQ(SongTextsByOrder(probe.Read, TTagOrder::Id3v1).title, "V1 title");
 
     // The same reads over the file itself: far fewer bytes than the cover.
@@ -61,6 +61,11 @@ TEST(SongProbe, SkipsACoverAheadOfTheTextFrames)
     ReadSongTexts(bytes, file.size(), TSongFileType::MP3, read);
     EXPECT_LT(file.bytesRead(), 10000u);
     EXPECT_EQ(read.id3v2.title->bytes, "Вернись в Сорренто");
+    // The tag editor's reader takes every text.
+    const TSongTexts whole = SongTextsByOrder(read, TTagOrder::Id3v2);
+    EXPECT_EQ(whole.year, "1999");
+    EXPECT_EQ(whole.genre, "Rock");
+    EXPECT_EQ(whole.track, "7/12");
 }
 
 TEST(SongProbe, ReadsEachFileInAsFewReadsAsItAllows)
