@@ -199,24 +199,16 @@ bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& e
     return false;
 }
 
-bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
-              TSongRecord& record)
-{
-    TListedSong song;
-    if (!ReadSong(state, folder, entry, probe, song))
-        return false;
-    for (std::size_t k = 0; k < song.views.texts.size(); ++k)
-        record.SetText(static_cast<TSongField>(k), song.views.texts[k]);
-    record.SetFileSize(song.views.fileSize);
-    return true;
-}
-
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
                                     const TFolderEntry& entry, const TSongProbe& probe)
 {
-    TSongRecord record;
-    if (!ReadSong(state, folder, entry, probe, record))
+    TListedSong song;
+    if (!ReadSong(state, folder, entry, probe, song))
         return std::nullopt;
+    TSongRecord record;
+    for (std::size_t k = 0; k < song.views.texts.size(); ++k)
+        record.SetText(static_cast<TSongField>(k), song.views.texts[k]);
+    record.SetFileSize(song.views.fileSize);
     return record;
 }
 

@@ -40,10 +40,6 @@ TSongProbe ProbeSong(TSongFileType type, const TFolderHandle& folder, const TFol
 // entry is a song. The probe's failure is raised here, at the song's turn.
 std::optional<TSongRecord> ReadSong(TRunState& state, const std::string& folder,
                                     const TFolderEntry& entry, const TSongProbe& probe);
-// The same into record, which the walk reuses from song to song: every text
-// and the size are set, the rest is left; answers whether it is a song.
-bool ReadSong(TRunState& state, const std::string& folder, const TFolderEntry& entry, const TSongProbe& probe,
-              TSongRecord& record);
 
 // A song's texts as ReadSong makes them, for the list file to store
 // straight: views of the probe's texts, of folder and entry, and of the
